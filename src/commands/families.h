@@ -1,0 +1,29 @@
+#pragma once
+// The state of every command family, and the two rule lists built over it. Family state lives
+// as long as the listening thread.
+
+#include <string>
+#include <vector>
+
+#include "commands/echo.h"
+#include "core/rules.h"
+
+namespace mavu::commands {
+
+struct Families {
+    EchoState echo;
+};
+
+struct RuleLists {
+    RuleList wake{Mode::Wake};
+    RuleList conversation{Mode::Conversation};
+};
+
+/// Both lists in precedence order. The lists' handlers keep references into families.
+RuleLists build_rule_lists(Families& families);
+
+/// The fields of the simulation's state line for the family state (remember, list, calc,
+/// timer_count, search), each as "name=value".
+std::vector<std::string> family_state_fields(const Families& families);
+
+}  // namespace mavu::commands

@@ -1,0 +1,56 @@
+#pragma once
+// The assistant's main loop: greet, then listen without end. Each phrase is recognised,
+// normalised, shown, the battery is watched, the rule list of the current state runs, and the
+// utterance's bookkeeping is done. Owns wake mode and conversation mode and their transitions.
+
+#include <functional>
+#include <string>
+
+#include "core/rules.h"
+#include "core/turn.h"
+
+namespace mavu {
+
+inline constexpr const char* k_wake_prompt = "Just say 'Mavu' or 'Hey Mavu'";
+inline constexpr const char* k_conversation_prompt = "Say something, I'm listening...";
+inline constexpr const char* k_recognition_language = "en-EN";
+
+class ListeningLoop {
+public:
+    ListeningLoop(Services& io, const RuleList& wake_list, const RuleList& conversation_list,
+                  UtteranceState& state);
+
+    /// Started first of all, on a task of its own (the discovery scan).
+    void set_start_discovery(std::function<void()> start) { m_start_discovery = std::move(start); }
+
+    /// The thread body: greets, then listens for ever. Returns only by platform::ListenerClosed
+    /// (the phrase source has closed for good) or platform::TaskCancelled, which it lets through.
+    void threading_main_process(int seconds = 1);
+
+    /// Battery watch, once per listen. Public for its own tests.
+    void watch_battery();
+    int battery_low() const { return m_battery_low; }
+
+private:
+    void start();
+    void greet();
+    void warn_missing_files();
+    void wake_steps();
+    void conversation_step();
+    platform::Phrase listen(const char* prompt);
+    void recognise(const platform::Phrase& phrase, Mode mode);
+    void end_of_utterance();
+    void handle_os_error(const std::string& text);
+    void handle_other_error(const std::string& text);
+    void out_of_memory();
+
+    Services& m_io;
+    const RuleList& m_wake_list;
+    const RuleList& m_conversation_list;
+    UtteranceState& m_state;
+    std::function<void()> m_start_discovery;
+    int m_battery_low = 0;
+    bool m_said_about_no_files = false;
+};
+
+}  // namespace mavu

@@ -1,0 +1,92 @@
+#include "core/speech.h"
+
+#include <mutex>
+
+namespace mavu {
+namespace {
+
+constexpr double k_ramp_up[] = {0.1, 0.25, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
+constexpr double k_volume_boost = 20;
+
+}  // namespace
+
+Speech::Speech(platform::Platform& os, winv::Volume& volume,
+               std::vector<platform::AudioSession> sessions)
+    : m_os(os), m_volume(volume), m_sessions(std::move(sessions)), m_lock(os.clock->make_mutex()) {}
+
+void Speech::configure() {
+    std::lock_guard lock(*m_lock);
+    m_os.speech->set_voice(k_english_voice);
+    m_os.speech->set_rate(k_normal_rate);
+    m_os.speech->set_volume(k_engine_volume);
+}
+
+void Speech::set_all(double volume, double own_volume) {
+    for (const auto& s : m_sessions) m_os.sessions->set_volume(s, s.own ? own_volume : volume);
+}
+
+void Speech::say_ducked(const std::string& text) {
+    try {
+        set_all(0.75, 0.75);
+        m_os.clock->sleep(0.1);
+        set_all(0.5, 0.5);
+        m_os.clock->sleep(0.1);
+        set_all(0.1, 1.0);
+        // The lowering starts from the level read back after the raise, so near the top the
+        // volume ends lower than it started; that is how the volume module's scale works.
+        m_volume.raise_volume(k_volume_boost);
+        m_os.speech->speak(text);
+        m_volume.lower_volume(k_volume_boost);
+        for (std::size_t i = 0; i < std::size(k_ramp_up); ++i) {
+            const bool last = i + 1 == std::size(k_ramp_up);
+            for (const auto& s : m_sessions)
+                if (!s.own || last) m_os.sessions->set_volume(s, k_ramp_up[i]);
+            if (!last) m_os.clock->sleep(0.1);
+        }
+    } catch (const std::exception& e) {
+        m_os.log->debug(e.what());
+        try {
+            m_os.speech->speak("Error in speech module");
+        } catch (const std::exception& e2) {
+            m_os.log->debug(e2.what());
+        }
+    }
+}
+
+void Speech::mavu_say(const std::string& text) {
+    std::lock_guard lock(*m_lock);
+    say_ducked(text);
+}
+
+void Speech::mavu_say(const std::string& text, Tone tone) {
+    std::lock_guard lock(*m_lock);
+    auto& engine = *m_os.speech;
+    const bool other_voice = std::string_view(tone.voice) != k_english_voice;
+    try {
+        if (other_voice) engine.set_voice(tone.voice);
+        engine.set_rate(tone.rate);
+    } catch (const std::exception& e) {
+        m_os.log->debug(e.what());
+    }
+    say_ducked(text);
+    try {
+        engine.set_rate(k_normal_rate);
+        if (other_voice) engine.set_voice(k_english_voice);
+    } catch (const std::exception& e) {
+        m_os.log->debug(e.what());
+    }
+}
+
+void Speech::mavu_write(const std::string& text) { m_os.input->type(text); }
+
+void Speech::restore_sessions() {
+    for (const auto& s : m_sessions) {
+        try {
+            m_os.sessions->set_volume(s, 1.0);
+        } catch (const std::exception&) {
+            // A session that went away stays away; nothing to restore.
+        }
+    }
+}
+
+}  // namespace mavu

@@ -1,0 +1,72 @@
+#pragma once
+// Virtual time. Every task is a real thread, but only one of them runs at a time: a task runs
+// until it waits, then the task with the earliest wake-up time (ties: the one that started
+// waiting first) runs next. That makes the order of everything the assistant does depend on the
+// script alone, and an hour of waiting costs no real time.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace mavu::sim {
+
+class SimClock final : public platform::Clock {
+public:
+    explicit SimClock(platform::LocalTime start);
+    ~SimClock() override;
+
+    platform::LocalTime now() override;
+    void sleep(double seconds) override;
+    void start_task(std::string name, std::function<void()> body) override;
+    std::unique_ptr<platform::Mutex> make_mutex() override;
+
+    /// Microseconds of virtual time since the start.
+    std::int64_t elapsed_us() const { return m_now_us; }
+
+    /// Runs tasks until the given task's body has returned (or thrown), then drops every other
+    /// task: each is unwound with platform::TaskCancelled and joined. Call once, from a thread
+    /// that is not a task. Returns the number of the tasks that were dropped.
+    int run_until_finished(const std::string& task_name);
+
+    /// Blocks the calling task until wake() is called for it.
+    void block_current();
+    /// Makes a task blocked by block_current() runnable again at the current time.
+    void wake(int task_id);
+    /// Id of the calling task; -1 from a thread that is not a task.
+    static int current_task();
+
+private:
+    struct Task {
+        int id = 0;
+        std::string name;
+        std::thread thread;
+        bool finished = false;
+    };
+
+    void enqueue(std::int64_t at_us, int id);
+    void yield_and_wait(std::unique_lock<std::mutex>& lock, int id);
+    void finish_current(std::unique_lock<std::mutex>& lock, int id);
+
+    platform::LocalTime m_start;
+    std::int64_t m_now_us = 0;
+    std::uint64_t m_seq = 0;
+    int m_next_id = 0;
+    int m_running = -1;  // task allowed to run; -1 means the dispatcher
+    bool m_cancelling = false;
+    int m_cancel_target = -1;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::set<std::tuple<std::int64_t, std::uint64_t, int>> m_queue;
+    std::map<int, std::unique_ptr<Task>> m_tasks;
+};
+
+}  // namespace mavu::sim

@@ -1,0 +1,57 @@
+#pragma once
+// The simulated backend: recording fakes for every service. Each traces what the assistant
+// asks of it in the program's own vocabulary and takes only virtual time.
+
+#include <deque>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sim/script.h"
+#include "platform/sim/sim_clock.h"
+#include "platform/sim/trace.h"
+
+namespace mavu::sim {
+
+class SimPlatform {
+public:
+    SimPlatform(Script script, std::ostream& trace_out);
+    ~SimPlatform();
+
+    platform::Platform& services() { return m_platform; }
+    SimClock& clock() { return *m_clock; }
+    Trace& trace() { return *m_trace; }
+    const StartSettings& start() const { return m_start; }
+
+    /// Hooks for the directives that act on parts above the platform. Unset hooks do nothing.
+    std::function<std::vector<std::string>()> state_line;  ///< dump: the fields of the state line
+    std::function<void(const std::string&)> on_tray;   ///< tray ENTRY
+    std::function<void()> on_close_window;             ///< close-window
+
+    /// Another logger that receives every line too (the log file).
+    void set_log_file(platform::Logger* file) { m_log_file = file; }
+    platform::Logger* log_file() const { return m_log_file; }
+
+    struct Impl;
+
+private:
+    StartSettings m_start;
+    std::unique_ptr<SimClock> m_clock;
+    std::unique_ptr<Trace> m_trace;
+    std::unique_ptr<Impl> m_impl;
+    platform::Platform m_platform;
+    platform::Logger* m_log_file = nullptr;
+};
+
+/// Seconds the simulated speech engine takes for a text at a rate: its words at that many words
+/// a minute.
+double speaking_seconds(const std::string& text, int words_per_minute);
+
+}  // namespace mavu::sim

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace mavu::platform {
+
+/// Text-to-speech engine. One instance is shared by every thread; callers serialise access.
+class SpeechEngine {
+public:
+    virtual ~SpeechEngine() = default;
+    /// Voice token of the program's vocabulary (the backend maps it to one of its voices).
+    virtual void set_voice(const std::string& token) = 0;
+    /// Words per minute.
+    virtual void set_rate(int words_per_minute) = 0;
+    virtual int rate() const = 0;
+    /// 100 and above is the engine's full volume.
+    virtual void set_volume(int volume) = 0;
+    /// Speaks the text and returns when it has been heard to its end.
+    virtual void speak(const std::string& text) = 0;
+};
+
+}  // namespace mavu::platform

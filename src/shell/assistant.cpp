@@ -1,0 +1,21 @@
+#include "shell/assistant.h"
+
+namespace mavu {
+
+Assistant::Assistant(platform::Platform& os, Resources resources, Settings settings)
+    : services(os, std::move(resources), std::move(settings)),
+      lists(commands::build_rule_lists(families)),
+      loop(services, lists.wake, lists.conversation, state) {}
+
+void Assistant::start_listening() {
+    services.clock().start_task("listening", [this] { loop.threading_main_process(1); });
+}
+
+std::vector<std::string> Assistant::state_fields() const {
+    std::vector<std::string> fields = {"w=" + std::to_string(state.w), "ue=" + std::to_string(state.ue),
+                                       "repeat=" + state.repeat, "previoussaid=" + state.previoussaid};
+    for (auto& f : commands::family_state_fields(families)) fields.push_back(std::move(f));
+    return fields;
+}
+
+}  // namespace mavu

@@ -1,0 +1,57 @@
+#pragma once
+// Master volume on the user's 0..100 scale over an endpoint that speaks decibels. The two scales
+// are converted by a pair of fitted polynomials that are not exact inverses of each other.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/master_endpoint.h"
+
+namespace mavu::winv {
+
+/// "System volume can only be set between 0 to 100, but {} was entered"
+inline constexpr const char* ERROR_MESSAGE =
+    "System volume can only be set between 0 to 100, but {} was entered";
+
+/// Out-of-range level given to set_volume.
+class VolumeError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+using WarningSink = std::function<void(const std::string&)>;
+
+/// Level (0..100) to decibels. Warns, then computes anyway, outside 0..100.
+double scale(double level, const WarningSink& warn = {});
+/// Decibels to level, not rounded. Warns, then computes anyway, outside -28..0.
+double unscale(double db, const WarningSink& warn = {});
+/// Rounds to the nearest whole number, halves to the even neighbour.
+long round_half_even(double value);
+
+enum class Convert { Yes, No };
+
+/// The master volume of one endpoint. Calls are read-then-write with no lock of their own;
+/// callers that must not interleave serialise them.
+class Volume {
+public:
+    explicit Volume(platform::MasterEndpoint& endpoint, WarningSink warn = {})
+        : m_endpoint(endpoint), m_warn(std::move(warn)) {}
+
+    /// Throws VolumeError (ERROR_MESSAGE filled with the value) outside 0..100, changing nothing.
+    void set_volume(double level);
+    /// Current level plus step, limited to 0..100.
+    void raise_volume(double step);
+    /// Current level minus step, limited to 0..100.
+    void lower_volume(double step);
+    /// The current level (or, with Convert::No, the dB level), rounded half to even.
+    long get_volume(Convert convert = Convert::Yes);
+
+private:
+    void set_clamped(double level);
+
+    platform::MasterEndpoint& m_endpoint;
+    WarningSink m_warn;
+};
+
+}  // namespace mavu::winv
