@@ -14,19 +14,22 @@ using namespace std::string_view_literals;
 constexpr std::array k_say_fillers = {"Mavu say"sv, "say it"sv, "say this"sv, "say"sv};
 
 constexpr std::array k_write_fillers_wake = {
-    "Mavu write it down"sv, "Mavu right it down"sv, "Mavu write this down"sv,
-    "Mavu write it for me"sv, "Mavu write it"sv, "Mavu write this"sv, "Mavu write that"sv,
-    "Mavu right it"sv, "Mavu writers"sv, "Mavu right"sv, "Mavu write"sv};
-constexpr std::array k_write_fillers = {
-    "write it down"sv, "right it down"sv, "write this down"sv, "write it for me"sv, "write it"sv,
-    "write this"sv, "write that"sv, "right it"sv, "writers"sv, "right"sv, "write"sv};
+    "Mavu write it down"sv,   "Mavu right it down"sv, "Mavu write this down"sv,
+    "Mavu write it for me"sv, "Mavu write it"sv,      "Mavu write this"sv,
+    "Mavu write that"sv,      "Mavu right it"sv,      "Mavu writers"sv,
+    "Mavu right"sv,           "Mavu write"sv};
+constexpr std::array k_write_fillers = {"write it down"sv,   "right it down"sv, "write this down"sv,
+                                        "write it for me"sv, "write it"sv,      "write this"sv,
+                                        "write that"sv,      "right it"sv,      "writers"sv,
+                                        "right"sv,           "write"sv};
 
-constexpr std::array k_print_fillers_wake = {
-    "Mavu print it down"sv, "Mavu print this down"sv, "Mavu print it for me"sv, "Mavu print it"sv,
-    "Mavu print this for me"sv, "Mavu print this"sv, "Mavu print that"sv, "Mavu print"sv};
+constexpr std::array k_print_fillers_wake = {"Mavu print it down"sv,     "Mavu print this down"sv,
+                                             "Mavu print it for me"sv,   "Mavu print it"sv,
+                                             "Mavu print this for me"sv, "Mavu print this"sv,
+                                             "Mavu print that"sv,        "Mavu print"sv};
 constexpr std::array k_print_fillers = {
-    "print it down"sv, "print this down"sv, "print it for me"sv, "print it"sv,
-    "print this for me"sv, "print this"sv, "print that"sv, "print"sv};
+    "print it down"sv,     "print this down"sv, "print it for me"sv, "print it"sv,
+    "print this for me"sv, "print this"sv,      "print that"sv,      "print"sv};
 
 constexpr std::array k_remember_fillers_wake = {"Mavu remember that"sv, "Mavu remember"sv};
 constexpr std::array k_remember_fillers = {"remember that"sv, "remember"sv};

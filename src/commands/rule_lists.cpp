@@ -8,12 +8,15 @@ namespace mavu::commands {
 namespace {
 
 // A family whose rules are still to be written: an empty run that keeps its place in the list.
-Run pending(const char* /*family*/) { return {}; }
+Run pending(const char* /*family*/) {
+    return {};
+}
 
 // Between two groups of each list: the misheard forms of "scissors" become "scissors", for the
 // games and for every rule after them.
 void scissors_rewrite(std::string& said) {
-    for (const char* form : {"kisses", "skeezers", "excuses", "pieces"}) replace_all(said, form, "scissors");
+    for (const char* form : {"kisses", "skeezers", "excuses", "pieces"})
+        replace_all(said, form, "scissors");
 }
 
 RuleList wake_list(Families& f) {
@@ -26,7 +29,8 @@ RuleList wake_list(Families& f) {
     l.add_group("W5", {pending("translation"), pending("identity and small talk")});
     l.add_group("W6", {pending("video search and classroom"), pending("translator sites")});
     l.add_group("W7", {pending("web address"), pending("films and plans")});
-    l.add_group("W8", {pending("unit conversion"), pending("date and time"), pending("whereabouts")});
+    l.add_group("W8",
+                {pending("unit conversion"), pending("date and time"), pending("whereabouts")});
     l.add_group("W9", {pending("weather and news")});
     l.add_group("W10", {pending("actor questions")});
     l.add_group("W11", {pending("pronoun questions")});
@@ -66,7 +70,8 @@ RuleList conversation_list(Families& f) {
     l.add_group("C5", {pending("translation"), pending("identity and small talk")});
     l.add_group("C6", {pending("video search and classroom"), pending("translator sites")});
     l.add_group("C7", {pending("web address"), pending("films and plans")});
-    l.add_group("C8", {pending("unit conversion"), pending("date and time"), pending("whereabouts")});
+    l.add_group("C8",
+                {pending("unit conversion"), pending("date and time"), pending("whereabouts")});
     l.add_group("C9", {pending("weather and news")});
     l.add_group("C10", {pending("actor questions")});
     l.add_group("C11", {pending("pronoun questions")});
@@ -82,11 +87,12 @@ RuleList conversation_list(Families& f) {
     l.add_group("C21", {pending("list editing, games and chance, choose between, make a choice, "
                                 "rock paper scissors, rock and paper outcomes")});
     l.add_statement(scissors_rewrite);
-    l.add_group("C22", {pending("scissors outcomes"), pending("mouse and page scrolling"),
-                        pending("shell shortcuts"), pending("network test, speed and battery status"),
-                        pending("window keys"), pending("find or search on the site"),
-                        pending("windows and tabs"), pending("media keys"),
-                        pending("display, sound and radio settings"), pending("editing keys")});
+    l.add_group("C22",
+                {pending("scissors outcomes"), pending("mouse and page scrolling"),
+                 pending("shell shortcuts"), pending("network test, speed and battery status"),
+                 pending("window keys"), pending("find or search on the site"),
+                 pending("windows and tabs"), pending("media keys"),
+                 pending("display, sound and radio settings"), pending("editing keys")});
     l.add_group("C23", {pending("music"), pending("launcher: camera settings to chrome")});
     l.add_group("C24", {pending("notes, launcher: sublime text to photoshop"), pending("thanks")});
     l.add_group("C25", {pending("encyclopedia")});
@@ -107,8 +113,8 @@ RuleLists build_rule_lists(Families& families) {
 }
 
 std::vector<std::string> family_state_fields(const Families& f) {
-    return {"remember=" + remembered_text(f.echo.remember_list), "list=", "calc=", "timer_count=",
-            "search="};
+    return {"remember=" + remembered_text(f.echo.remember_list),
+            "list=", "calc=", "timer_count=", "search="};
 }
 
 }  // namespace mavu::commands

@@ -9,9 +9,9 @@ namespace {
 
 // The named keys in use; single characters are the letters, "+" and ".".
 constexpr std::array<std::string_view, 25> k_named_keys = {
-    "win",       "ctrl",      "alt",       "shift",      "enter",  "esc",   "tab",
-    "space",     "backspace", "delete",    "capslock",   "home",   "end",   "pg up",
-    "pg dn",     "up",        "down",      "left",       "right",  "f4",    "printscreen",
+    "win",       "ctrl",      "alt",       "shift",     "enter", "esc", "tab",
+    "space",     "backspace", "delete",    "capslock",  "home",  "end", "pg up",
+    "pg dn",     "up",        "down",      "left",      "right", "f4",  "printscreen",
     "playpause", "nexttrack", "prevtrack", "volumemute"};
 
 }  // namespace
@@ -23,14 +23,17 @@ std::string key_name(std::string_view name) {
         throw UnknownKey("unknown key name '" + std::string(name) + "'");
     }
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
     if (std::find(k_named_keys.begin(), k_named_keys.end(), lower) == k_named_keys.end())
         throw UnknownKey("unknown key name '" + std::string(name) + "'");
     return lower;
 }
 
-void Keys::press(std::string_view key) { m_input.press(key_name(key)); }
+void Keys::press(std::string_view key) {
+    m_input.press(key_name(key));
+}
 
 void Keys::hotkey(std::initializer_list<std::string_view> keys) {
     std::vector<std::string> names;

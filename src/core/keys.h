@@ -13,7 +13,7 @@ namespace mavu {
 
 /// A key name that the program does not know.
 class UnknownKey : public std::invalid_argument {
-public:
+  public:
     using std::invalid_argument::invalid_argument;
 };
 
@@ -22,7 +22,7 @@ std::string key_name(std::string_view name);
 
 /// Every operation returns once the events are injected and throws when they cannot be.
 class Keys {
-public:
+  public:
     explicit Keys(platform::Input& input) : m_input(input) {}
     void press(std::string_view key);
     /// Down in the order given, up in reverse order; one key alone is a single press.
@@ -32,7 +32,7 @@ public:
     void scroll(int notches) { m_input.scroll(notches); }
     void move(int dx, int dy, double seconds) { m_input.move(dx, dy, seconds); }
 
-private:
+  private:
     platform::Input& m_input;
 };
 

@@ -47,7 +47,8 @@ constexpr std::array<BatteryLine, 9> k_battery_lines = {{
     {11, BatteryLine::WarnUnplugged, "Immediately plug in your PC, you have 11% left"},
 }};
 
-constexpr const char* k_privacy_help = "I can't hear you, you should turn microphone on in the settings";
+constexpr const char* k_privacy_help =
+    "I can't hear you, you should turn microphone on in the settings";
 constexpr const char* k_oom_title = "Insufficient RAM memory";
 constexpr const char* k_oom_text =
     "Mavu application will be terminated as your device runs out of RAM memory. Try cleaning "
@@ -99,7 +100,8 @@ void ListeningLoop::greet() {
 void ListeningLoop::warn_missing_files() {
     if (m_io.resources.has_required() || m_said_about_no_files) return;
     m_said_about_no_files = true;
-    m_io.speech.mavu_say("You don't have all required files, download them from Mavu support website");
+    m_io.speech.mavu_say(
+        "You don't have all required files, download them from Mavu support website");
     m_io.os.browser->open(m_io.settings.support_site + "/mavu/no-required-files/");
     m_io.notices.show_toast("You don't have all required files!",
                             "Download them from Mavu support website", 5);
@@ -161,7 +163,8 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
     };
     display.microphone(0);
     try {
-        const std::string transcript = m_io.os.recogniser->recognise(phrase, k_recognition_language);
+        const std::string transcript =
+            m_io.os.recogniser->recognise(phrase, k_recognition_language);
         m_io.log().debug(transcript);
         m_state.said = normalise(transcript);
         display.said(title_case(m_state.said));
@@ -203,7 +206,8 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
                                         "Internet connection was lost", 7);
             else
                 m_io.notices.show_toast(
-                    std::string(k_app_title) + " \n" + text + " \nInternet connection was lost", "\n", 10);
+                    std::string(k_app_title) + " \n" + text + " \nInternet connection was lost",
+                    "\n", 10);
         }
         display.show(text);
         tail(e.what());

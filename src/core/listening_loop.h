@@ -16,7 +16,7 @@ inline constexpr const char* k_conversation_prompt = "Say something, I'm listeni
 inline constexpr const char* k_recognition_language = "en-EN";
 
 class ListeningLoop {
-public:
+  public:
     ListeningLoop(Services& io, const RuleList& wake_list, const RuleList& conversation_list,
                   UtteranceState& state);
 
@@ -31,7 +31,7 @@ public:
     void watch_battery();
     int battery_low() const { return m_battery_low; }
 
-private:
+  private:
     void start();
     void greet();
     void warn_missing_files();

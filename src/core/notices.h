@@ -9,7 +9,7 @@ namespace mavu {
 
 /// Desktop notifications carrying the assistant's icon.
 class Notices {
-public:
+  public:
     Notices(platform::Notifier& notifier, const Resources& resources)
         : m_notifier(notifier), m_resources(resources) {}
     /// Shows the notification and blocks the calling thread for the whole duration. A message
@@ -18,7 +18,7 @@ public:
         m_notifier.show(title, message, m_resources.icon_path(), seconds);
     }
 
-private:
+  private:
     platform::Notifier& m_notifier;
     const Resources& m_resources;
 };

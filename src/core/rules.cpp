@@ -4,9 +4,15 @@
 
 namespace mavu {
 
-Pred has(std::string text) { return Pred(Pred::Kind::Has, std::move(text)); }
-Pred eq(std::string text) { return Pred(Pred::Kind::Eq, std::move(text)); }
-Pred starts(std::string text) { return Pred(Pred::Kind::Starts, std::move(text)); }
+Pred has(std::string text) {
+    return Pred(Pred::Kind::Has, std::move(text));
+}
+Pred eq(std::string text) {
+    return Pred(Pred::Kind::Eq, std::move(text));
+}
+Pred starts(std::string text) {
+    return Pred(Pred::Kind::Starts, std::move(text));
+}
 Pred when(std::function<bool()> condition) {
     Pred p(Pred::Kind::When, {});
     p.m_condition = std::move(condition);
@@ -26,15 +32,23 @@ Pred Pred::join(Kind kind, Pred a, Pred b) {
     return p;
 }
 
-Pred operator&&(Pred a, Pred b) { return Pred::join(Pred::Kind::And, std::move(a), std::move(b)); }
-Pred operator||(Pred a, Pred b) { return Pred::join(Pred::Kind::Or, std::move(a), std::move(b)); }
+Pred operator&&(Pred a, Pred b) {
+    return Pred::join(Pred::Kind::And, std::move(a), std::move(b));
+}
+Pred operator||(Pred a, Pred b) {
+    return Pred::join(Pred::Kind::Or, std::move(a), std::move(b));
+}
 
 bool Pred::holds(std::string_view said) const {
     switch (m_kind) {
-        case Kind::Has: return said.find(m_text) != std::string_view::npos;
-        case Kind::Eq: return said == m_text;
-        case Kind::Starts: return said.starts_with(m_text);
-        case Kind::When: return m_condition();
+        case Kind::Has:
+            return said.find(m_text) != std::string_view::npos;
+        case Kind::Eq:
+            return said == m_text;
+        case Kind::Starts:
+            return said.starts_with(m_text);
+        case Kind::When:
+            return m_condition();
         case Kind::And:
             for (const auto& p : m_parts)
                 if (!p.holds(said)) return false;
@@ -61,7 +75,9 @@ void RuleList::add_group(std::string name, std::initializer_list<Run> runs) {
     m_items.emplace_back(std::move(g));
 }
 
-void RuleList::add_statement(Statement statement) { m_items.emplace_back(std::move(statement)); }
+void RuleList::add_statement(Statement statement) {
+    m_items.emplace_back(std::move(statement));
+}
 
 void RuleList::run(Turn& turn) const {
     auto& st = turn.state();

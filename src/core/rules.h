@@ -19,13 +19,13 @@ enum class Mode { Wake, Conversation };
 /// A predicate of the rule notation. Built with has(), eq(), starts(), when() and combined with
 /// && and || (&& binds tighter, as in the notation). Comparison is case-sensitive.
 class Pred {
-public:
+  public:
     bool holds(std::string_view said) const;
 
     friend Pred operator&&(Pred a, Pred b);
     friend Pred operator||(Pred a, Pred b);
 
-private:
+  private:
     enum class Kind { Has, Eq, Starts, When, And, Or };
     Pred(Kind kind, std::string text) : m_kind(kind), m_text(std::move(text)) {}
     static Pred join(Kind kind, Pred a, Pred b);
@@ -82,7 +82,7 @@ struct Group {
 };
 
 class RuleList {
-public:
+  public:
     explicit RuleList(Mode mode) : m_mode(mode) {}
 
     /// Appends a group made of the runs, in order.
@@ -97,7 +97,7 @@ public:
     std::size_t group_count() const;
     std::size_t rule_count() const;
 
-private:
+  private:
     Mode m_mode;
     std::vector<std::variant<Group, Statement>> m_items;
 };

@@ -15,7 +15,7 @@
 namespace mavu {
 
 class Services {
-public:
+  public:
     /// Takes the audio session list once, now.
     Services(platform::Platform& os, Resources resources, Settings settings);
 

@@ -77,7 +77,9 @@ void Speech::mavu_say(const std::string& text, Tone tone) {
     }
 }
 
-void Speech::mavu_write(const std::string& text) { m_os.input->type(text); }
+void Speech::mavu_write(const std::string& text) {
+    m_os.input->type(text);
+}
 
 void Speech::restore_sessions() {
     for (const auto& s : m_sessions) {

@@ -27,9 +27,10 @@ struct Tone {
 };
 
 class Speech {
-public:
+  public:
     /// sessions: the audio sessions taken once at start-up; they are never refreshed.
-    Speech(platform::Platform& os, winv::Volume& volume, std::vector<platform::AudioSession> sessions);
+    Speech(platform::Platform& os, winv::Volume& volume,
+           std::vector<platform::AudioSession> sessions);
 
     /// Voice, rate 215, volume 300.
     void configure();
@@ -47,7 +48,7 @@ public:
 
     const std::vector<platform::AudioSession>& sessions() const { return m_sessions; }
 
-private:
+  private:
     void say_ducked(const std::string& text);
     void set_all(double volume, double own_volume);
 

@@ -1,9 +1,9 @@
 #include "core/text.h"
 
+#include <locale.h>
 #include <array>
 #include <clocale>
 #include <cwctype>
-#include <locale.h>
 
 namespace mavu {
 namespace {
@@ -77,7 +77,8 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
     std::string out;
     std::size_t pos = 0;
     bool found = false;
-    for (std::size_t hit; (hit = text.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+    for (std::size_t hit; (hit = text.find(from, pos)) != std::string::npos;
+         pos = hit + from.size()) {
         if (!found) out.reserve(text.size());
         found = true;
         out.append(text, pos, hit - pos);
@@ -96,7 +97,9 @@ void remove_fillers(std::string& said, std::initializer_list<std::string_view> f
     remove_fillers(said, std::span<const std::string_view>(fillers.begin(), fillers.size()));
 }
 
-std::span<const std::string_view> wake_word_names() { return k_names; }
+std::span<const std::string_view> wake_word_names() {
+    return k_names;
+}
 
 std::string normalise(std::string said) {
     for (auto name : k_names) replace_all(said, name, "Mavu");
@@ -118,7 +121,8 @@ std::string title_case(std::string_view text) {
         }
         const auto wc = static_cast<wint_t>(cp);
         const bool letter = iswalpha_l(wc, loc);
-        if (letter) cp = static_cast<char32_t>(after_letter ? towlower_l(wc, loc) : towupper_l(wc, loc));
+        if (letter)
+            cp = static_cast<char32_t>(after_letter ? towlower_l(wc, loc) : towupper_l(wc, loc));
         encode(cp, out);
         after_letter = letter;
         i += len;

@@ -22,7 +22,7 @@ struct UtteranceState {
 };
 
 class Turn {
-public:
+  public:
     Turn(UtteranceState& state, Services& io, Mode mode) : m_state(state), m_io(io), m_mode(mode) {}
 
     UtteranceState& state() { return m_state; }
@@ -40,7 +40,7 @@ public:
     void show(const std::string& text) { m_io.display().show(text); }
     void wait(double seconds) { m_io.clock().sleep(seconds); }
 
-private:
+  private:
     UtteranceState& m_state;
     Services& m_io;
     Mode m_mode;

@@ -14,7 +14,7 @@ struct AudioSession {
 };
 
 class AudioSessions {
-public:
+  public:
     virtual ~AudioSessions() = default;
     /// The sessions playing now.
     virtual std::vector<AudioSession> list() = 0;

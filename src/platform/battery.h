@@ -10,7 +10,7 @@ struct BatteryState {
 };
 
 class Battery {
-public:
+  public:
     virtual ~Battery() = default;
     /// Nothing when the machine has no battery.
     virtual std::optional<BatteryState> read() = 0;

@@ -3,7 +3,7 @@
 namespace mavu::platform {
 
 class Brightness {
-public:
+  public:
     virtual ~Brightness() = default;
     /// Current screen brightness, 0 .. 100.
     virtual int current() = 0;

@@ -5,7 +5,7 @@
 namespace mavu::platform {
 
 class Browser {
-public:
+  public:
     virtual ~Browser() = default;
     /// Opens the address, exactly as given, in the default web browser.
     virtual void open(const std::string& address) = 0;

@@ -15,14 +15,14 @@ using LocalTime = std::chrono::local_time<std::chrono::microseconds>;
 /// A mutual-exclusion lock that is safe to hold across waits. Satisfies BasicLockable, so it
 /// works with std::lock_guard and std::unique_lock.
 class Mutex {
-public:
+  public:
     virtual ~Mutex() = default;
     virtual void lock() = 0;
     virtual void unlock() = 0;
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     /// The local date and time now.
     virtual LocalTime now() = 0;

@@ -9,7 +9,7 @@
 namespace mavu::platform {
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     /// Value of an environment variable of the program's vocabulary ("USERPROFILE").
     virtual std::optional<std::string> environment(const std::string& name) = 0;
@@ -20,14 +20,14 @@ public:
 };
 
 class ShortcutWriter {
-public:
+  public:
     virtual ~ShortcutWriter() = default;
     /// Writes a shortcut (launcher) file at link that starts target.
     virtual void write(const std::string& link, const std::string& target) = 0;
 };
 
 class WindowSearch {
-public:
+  public:
     virtual ~WindowSearch() = default;
     /// Hides, or shows again, the top-level windows whose title contains the text; returns
     /// how many it found.

@@ -9,31 +9,31 @@ namespace mavu::platform {
 /// An operating-system error (the audio device writes these with a bracketed number:
 /// "[Errno -9999] Unanticipated host error").
 class OsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// The speech-to-text service heard the phrase but could not make words of it.
 class SpeechNotRecognised : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// The speech-to-text request failed (no connection, service error).
 class RequestFailed : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// The peer closed the connection while a request was under way.
 class ConnectionReset : public OsError {
-public:
+  public:
     using OsError::OsError;
 };
 
 /// A connection attempt timed out.
 class ConnectionTimedOut : public OsError {
-public:
+  public:
     using OsError::OsError;
 };
 

@@ -9,7 +9,7 @@ namespace mavu::platform {
 /// own, already in lower case ("win", "pg up", "playpause", "a", "+"). Every call throws when
 /// the input cannot be injected.
 class Input {
-public:
+  public:
     virtual ~Input() = default;
     virtual void press(const std::string& key) = 0;
     /// Presses the keys down in order, releases them in reverse order.

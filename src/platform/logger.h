@@ -8,7 +8,7 @@ enum class Level { Debug, Info, Warning, Error };
 
 /// The log file. Safe from every thread.
 class Logger {
-public:
+  public:
     virtual ~Logger() = default;
     virtual void write(Level level, const std::string& message) = 0;
     void debug(const std::string& m) { write(Level::Debug, m); }

@@ -4,7 +4,7 @@ namespace mavu::platform {
 
 /// Master volume of the default speakers, in decibels (about -28 dB silent end, 0 dB full).
 class MasterEndpoint {
-public:
+  public:
     virtual ~MasterEndpoint() = default;
     virtual double level_db() = 0;
     virtual void set_level_db(double db) = 0;

@@ -6,7 +6,7 @@ namespace mavu::platform {
 
 /// Desktop notifications.
 class Notifier {
-public:
+  public:
     virtual ~Notifier() = default;
     /// Shows the notification, keeps it up for the given seconds, removes it, then returns.
     /// An empty icon path means the default application icon. Safe from several threads.

@@ -12,7 +12,7 @@ namespace mavu::platform {
 using GeoRecord = std::map<std::string, std::string>;
 
 class Geolocation {
-public:
+  public:
     virtual ~Geolocation() = default;
     virtual GeoRecord lookup() = 0;
 };
@@ -23,20 +23,20 @@ struct Article {
 };
 
 class Encyclopedia {
-public:
+  public:
     virtual ~Encyclopedia() = default;
     virtual Article lookup(const std::string& query) = 0;
 };
 
 class Translator {
-public:
+  public:
     virtual ~Translator() = default;
     /// Translates the phrase into the language with the given code ("es", "ru", ...).
     virtual std::string translate(const std::string& code, const std::string& phrase) = 0;
 };
 
 class SpeedTest {
-public:
+  public:
     virtual ~SpeedTest() = default;
     /// Bits per second.
     virtual double download() = 0;
@@ -44,7 +44,7 @@ public:
 };
 
 class HttpProbe {
-public:
+  public:
     virtual ~HttpProbe() = default;
     /// One GET request; returns the HTTP status. Throws on no answer within the time-out.
     virtual int get(const std::string& address, double timeout_seconds) = 0;

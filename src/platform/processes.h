@@ -10,7 +10,7 @@ enum class Via { Shell, Direct };
 enum class Wait { ForExit, NoWait };
 
 class Processes {
-public:
+  public:
     virtual ~Processes() = default;
     /// Starts the command ("shutdown /s", "calc.exe", a program path). Returns the exit status
     /// when waiting, 0 otherwise. Throws when it cannot be started.

@@ -16,7 +16,7 @@ struct Phrase {
 
 /// Microphone capture and speech-to-text.
 class Recogniser {
-public:
+  public:
     virtual ~Recogniser() = default;
     /// Captures one phrase from the default microphone (at most 8 s). Throws OsError when the
     /// device cannot be opened or read, ListenerClosed when no phrase will ever come again.

@@ -5,7 +5,7 @@
 namespace mavu::platform {
 
 class SoundPlayer {
-public:
+  public:
     virtual ~SoundPlayer() = default;
     /// Plays a WAV file of the program's vocabulary ("C:/Windows/Media/Alarm01.wav") to its end.
     virtual void play(const std::string& file) = 0;

@@ -6,7 +6,7 @@ namespace mavu::platform {
 
 /// Text-to-speech engine. One instance is shared by every thread; callers serialise access.
 class SpeechEngine {
-public:
+  public:
     virtual ~SpeechEngine() = default;
     /// Voice token of the program's vocabulary (the backend maps it to one of its voices).
     virtual void set_voice(const std::string& token) = 0;

@@ -7,7 +7,7 @@ namespace mavu::platform {
 /// What the main window shows. Any thread may call; the window applies the changes on its own
 /// thread in the order they were asked for, and the caller does not wait.
 class StatusDisplay {
-public:
+  public:
     virtual ~StatusDisplay() = default;
     /// The Output label: status and answers.
     virtual void show(const std::string& text) = 0;

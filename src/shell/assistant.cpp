@@ -12,8 +12,9 @@ void Assistant::start_listening() {
 }
 
 std::vector<std::string> Assistant::state_fields() const {
-    std::vector<std::string> fields = {"w=" + std::to_string(state.w), "ue=" + std::to_string(state.ue),
-                                       "repeat=" + state.repeat, "previoussaid=" + state.previoussaid};
+    std::vector<std::string> fields = {"w=" + std::to_string(state.w),
+                                       "ue=" + std::to_string(state.ue), "repeat=" + state.repeat,
+                                       "previoussaid=" + state.previoussaid};
     for (auto& f : commands::family_state_fields(families)) fields.push_back(std::move(f));
     return fields;
 }

@@ -13,7 +13,7 @@
 namespace mavu {
 
 class Assistant {
-public:
+  public:
     Assistant(platform::Platform& os, Resources resources, Settings settings = {});
 
     /// Starts the listening thread (a task named "listening").

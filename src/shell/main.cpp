@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (script.empty()) {
-        std::cerr << "mavu: this build runs only on the simulated platform; use --simulate SCRIPT\n";
+        std::cerr
+            << "mavu: this build runs only on the simulated platform; use --simulate SCRIPT\n";
         return 1;
     }
     if (script == "-") return mavu::simulate(std::cin, "-", std::cout, std::cerr);

@@ -63,9 +63,13 @@ void Volume::set_clamped(double level) {
     m_endpoint.set_level_db(scale(std::clamp(level, 0.0, 100.0), m_warn));
 }
 
-void Volume::raise_volume(double step) { set_clamped(static_cast<double>(get_volume()) + step); }
+void Volume::raise_volume(double step) {
+    set_clamped(static_cast<double>(get_volume()) + step);
+}
 
-void Volume::lower_volume(double step) { set_clamped(static_cast<double>(get_volume()) - step); }
+void Volume::lower_volume(double step) {
+    set_clamped(static_cast<double>(get_volume()) - step);
+}
 
 long Volume::get_volume(Convert convert) {
     const double db = m_endpoint.level_db();

@@ -16,7 +16,7 @@ inline constexpr const char* ERROR_MESSAGE =
 
 /// Out-of-range level given to set_volume.
 class VolumeError : public std::invalid_argument {
-public:
+  public:
     using std::invalid_argument::invalid_argument;
 };
 
@@ -34,7 +34,7 @@ enum class Convert { Yes, No };
 /// The master volume of one endpoint. Calls are read-then-write with no lock of their own;
 /// callers that must not interleave serialise them.
 class Volume {
-public:
+  public:
     explicit Volume(platform::MasterEndpoint& endpoint, WarningSink warn = {})
         : m_endpoint(endpoint), m_warn(std::move(warn)) {}
 
@@ -47,7 +47,7 @@ public:
     /// The current level (or, with Convert::No, the dB level), rounded half to even.
     long get_volume(Convert convert = Convert::Yes);
 
-private:
+  private:
     void set_clamped(double level);
 
     platform::MasterEndpoint& m_endpoint;

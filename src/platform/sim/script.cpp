@@ -13,8 +13,8 @@ const std::set<std::string> k_resources = {"loading.png", "Mavu_logo.ico", "Mavu
                                            "microphone.png"};
 const std::set<std::string> k_fail_kinds = {"unrecognised", "request", "reset",
                                             "timeout",      "oserror", "other"};
-const std::set<std::string> k_geo_fields = {"ip",      "hostname", "street", "postal", "housenumber",
-                                            "country", "city",     "state",  "lat",    "lng"};
+const std::set<std::string> k_geo_fields = {
+    "ip", "hostname", "street", "postal", "housenumber", "country", "city", "state", "lat", "lng"};
 const std::set<std::string> k_tray_entries = {"Open Mavu", "Info", "Help", "Open Support", "Quit"};
 
 bool parse_number(const std::string& s, double& out) {
@@ -46,8 +46,10 @@ std::optional<platform::LocalTime> parse_clock(const std::string& s) {
         return std::nullopt;
     if (s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
         return std::nullopt;
-    const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-    if (!ymd.ok() || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0) return std::nullopt;
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)},
+                             day{static_cast<unsigned>(d)}};
+    if (!ymd.ok() || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0)
+        return std::nullopt;
     return platform::LocalTime{local_days{ymd} + hours{h} + minutes{mi} + seconds{sec}};
 }
 
@@ -65,7 +67,7 @@ std::pair<std::string, std::string> split_word(const std::string& text) {
 }
 
 class Parser {
-public:
+  public:
     Script run(std::istream& in) {
         m_script.start.clock = *parse_clock("2024-05-01 09:00:00");
         std::string line;
@@ -79,7 +81,7 @@ public:
         return std::move(m_script);
     }
 
-private:
+  private:
     [[noreturn]] void fail(const std::string& what) { throw ScriptError(m_line, what); }
 
     std::string need_text(const std::optional<std::string>& rest, const std::string& kw) {
@@ -94,7 +96,10 @@ private:
     }
 
     void start_only(const std::string& kw) {
-        if (m_listening) fail("'" + kw + "' is a start-up directive and must come before the first hear, fail, mic-fail, advance or tray");
+        if (m_listening)
+            fail("'" + kw +
+                 "' is a start-up directive and must come before the first hear, fail, mic-fail, "
+                 "advance or tray");
     }
 
     void directive(const std::string& line) {
@@ -140,9 +145,12 @@ private:
         if (kw == "profile") {
             start_only(kw);
             const auto path = unescape(need_text(rest, kw));
-            if (path == "none") st.profile.reset();
-            else if (path.empty() || path[0] != '/') fail("profile needs a path that starts with '/', or none");
-            else st.profile = path;
+            if (path == "none")
+                st.profile.reset();
+            else if (path.empty() || path[0] != '/')
+                fail("profile needs a path that starts with '/', or none");
+            else
+                st.profile = path;
             return;
         }
         if (kw == "discovery") {
@@ -194,8 +202,10 @@ private:
                 d.kind = "none";
             } else {
                 int p;
-                if (!parse_int(pct, p) || p < 0 || p > 100) fail("battery needs a percentage 0 to 100, or none");
-                if (state != "plugged" && state != "unplugged") fail("battery needs plugged or unplugged");
+                if (!parse_int(pct, p) || p < 0 || p > 100)
+                    fail("battery needs a percentage 0 to 100, or none");
+                if (state != "plugged" && state != "unplugged")
+                    fail("battery needs plugged or unplugged");
                 d.number = p;
                 d.kind = state;
             }
@@ -204,7 +214,8 @@ private:
         }
         if (kw == "brightness") {
             int p;
-            if (!parse_int(need_text(rest, kw), p) || p < 0 || p > 100) fail("brightness needs a percentage 0 to 100");
+            if (!parse_int(need_text(rest, kw), p) || p < 0 || p > 100)
+                fail("brightness needs a percentage 0 to 100");
             d.number = p;
             add(d);
             return;
@@ -245,7 +256,8 @@ private:
         }
         if (kw == "speed-fail") {
             auto [which, text] = split_word(need_text(rest, kw));
-            if (which != "download" && which != "upload") fail("speed-fail takes download or upload");
+            if (which != "download" && which != "upload")
+                fail("speed-fail takes download or upload");
             d.kind = which;
             d.text = unescape(text);
             add(d);
@@ -296,6 +308,8 @@ std::string unescape(const std::string& text) {
     return out;
 }
 
-Script parse_script(std::istream& in) { return Parser().run(in); }
+Script parse_script(std::istream& in) {
+    return Parser().run(in);
+}
 
 }  // namespace mavu::sim

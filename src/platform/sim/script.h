@@ -15,23 +15,23 @@ namespace mavu::sim {
 
 /// A malformed script; what() is "LINE: what is wrong".
 class ScriptError : public std::runtime_error {
-public:
+  public:
     ScriptError(int line, const std::string& what)
         : std::runtime_error(std::to_string(line) + ": " + what), m_line(line) {}
     int line() const { return m_line; }
 
-private:
+  private:
     int m_line;
 };
 
 /// One directive that runs while the assistant listens.
 struct Directive {
     int line = 0;
-    std::string keyword;           ///< "hear", "fail", "advance", ...
-    std::string kind;              ///< fail's KIND, geo's FIELD, speed-fail's measurement, battery's state
-    std::string text;              ///< the text argument, escapes resolved
-    double number = 0;             ///< advance's seconds, battery's percent, endpoint's dB, ...
-    double number2 = 0;            ///< speed's UP
+    std::string keyword;  ///< "hear", "fail", "advance", ...
+    std::string kind;     ///< fail's KIND, geo's FIELD, speed-fail's measurement, battery's state
+    std::string text;     ///< the text argument, escapes resolved
+    double number = 0;    ///< advance's seconds, battery's percent, endpoint's dB, ...
+    double number2 = 0;   ///< speed's UP
 };
 
 /// What the start-up directives set.

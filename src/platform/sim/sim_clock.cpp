@@ -12,7 +12,7 @@ thread_local int t_task_id = -1;
 
 // A lock handed from owner to the first waiter, in the order they asked for it.
 class SimMutex final : public platform::Mutex {
-public:
+  public:
     explicit SimMutex(SimClock& clock) : m_clock(clock) {}
     void lock() override {
         const int me = SimClock::current_task();
@@ -38,7 +38,7 @@ public:
         m_clock.wake(m_owner);
     }
 
-private:
+  private:
     SimClock& m_clock;
     int m_owner = -1;
     std::deque<int> m_waiters;
@@ -54,13 +54,17 @@ SimClock::~SimClock() {
     }
 }
 
-int SimClock::current_task() { return t_task_id; }
+int SimClock::current_task() {
+    return t_task_id;
+}
 
 platform::LocalTime SimClock::now() {
     return m_start + std::chrono::microseconds(m_now_us);
 }
 
-void SimClock::enqueue(std::int64_t at_us, int id) { m_queue.emplace(at_us, m_seq++, id); }
+void SimClock::enqueue(std::int64_t at_us, int id) {
+    m_queue.emplace(at_us, m_seq++, id);
+}
 
 void SimClock::yield_and_wait(std::unique_lock<std::mutex>& lock, int id) {
     m_running = -1;
@@ -110,7 +114,8 @@ void SimClock::start_task(std::string name, std::function<void()> body) {
         t_task_id = id;
         {
             std::unique_lock l(m_mutex);
-            m_cv.wait(l, [&] { return m_running == id || (m_cancelling && m_cancel_target == id); });
+            m_cv.wait(l,
+                      [&] { return m_running == id || (m_cancelling && m_cancel_target == id); });
             if (m_cancelling && m_cancel_target == id) {
                 finish_current(l, id);
                 return;
@@ -130,7 +135,9 @@ void SimClock::start_task(std::string name, std::function<void()> body) {
     enqueue(m_now_us, id);
 }
 
-std::unique_ptr<platform::Mutex> SimClock::make_mutex() { return std::make_unique<SimMutex>(*this); }
+std::unique_ptr<platform::Mutex> SimClock::make_mutex() {
+    return std::make_unique<SimMutex>(*this);
+}
 
 int SimClock::run_until_finished(const std::string& task_name) {
     std::unique_lock lock(m_mutex);

@@ -20,7 +20,7 @@
 namespace mavu::sim {
 
 class SimClock final : public platform::Clock {
-public:
+  public:
     explicit SimClock(platform::LocalTime start);
     ~SimClock() override;
 
@@ -44,7 +44,7 @@ public:
     /// Id of the calling task; -1 from a thread that is not a task.
     static int current_task();
 
-private:
+  private:
     struct Task {
         int id = 0;
         std::string name;

@@ -28,7 +28,7 @@ namespace {
 using platform::Level;
 
 class SimRandom final : public platform::Random {
-public:
+  public:
     explicit SimRandom(unsigned long long seed) : m_engine(seed) {}
     int below(int n) override {
         if (n <= 1) return 0;
@@ -41,36 +41,36 @@ public:
         return static_cast<int>(v % range);
     }
 
-private:
+  private:
     std::mt19937_64 m_engine;
 };
 
 class SimLogger final : public platform::Logger {
-public:
+  public:
     SimLogger(Trace& t, SimPlatform& p) : m_trace(t), m_platform(p) {}
     void write(Level level, const std::string& message) override {
         m_trace.line("log", {platform::level_name(level), message});
         if (auto* file = m_platform.log_file()) file->write(level, message);
     }
 
-private:
+  private:
     Trace& m_trace;
     SimPlatform& m_platform;
 };
 
 class SimDisplay final : public platform::StatusDisplay {
-public:
+  public:
     explicit SimDisplay(Trace& t) : m_trace(t) {}
     void show(const std::string& text) override { m_trace.line("show", {text}); }
     void said(const std::string& text) override { m_trace.line("said", {text}); }
     void microphone(double opacity) override { m_trace.line("mic", {shortest_text(opacity)}); }
 
-private:
+  private:
     Trace& m_trace;
 };
 
 class SimSpeech final : public platform::SpeechEngine {
-public:
+  public:
     SimSpeech(Trace& t, SimClock& c) : m_trace(t), m_clock(c) {}
     void set_voice(const std::string& token) override { m_trace.line("voice", {token}); }
     void set_rate(int wpm) override { m_rate = wpm; }
@@ -81,7 +81,7 @@ public:
         m_clock.sleep(speaking_seconds(text, m_rate));
     }
 
-private:
+  private:
     Trace& m_trace;
     SimClock& m_clock;
     int m_rate = 200;
@@ -89,7 +89,7 @@ private:
 };
 
 class SimSessions final : public platform::AudioSessions {
-public:
+  public:
     SimSessions(Trace& t, const std::vector<std::string>& names) : m_trace(t) {
         std::uint32_t id = 1;
         for (const auto& n : names) m_sessions.push_back({id++, n, n == "self"});
@@ -99,28 +99,29 @@ public:
         m_trace.line("session", {s.name, Trace::fixed(volume, 2)});
     }
 
-private:
+  private:
     Trace& m_trace;
     std::vector<platform::AudioSession> m_sessions;
 };
 
 class SimEndpoint final : public platform::MasterEndpoint {
-public:
+  public:
     explicit SimEndpoint(Trace& t) : m_trace(t) {}
     double level_db() override { return m_db; }
     void set_level_db(double db) override {
         m_db = db;
-        m_trace.line("endpoint", {Trace::fixed(db, 4), std::to_string(winv::round_half_even(winv::unscale(db)))});
+        m_trace.line("endpoint", {Trace::fixed(db, 4),
+                                  std::to_string(winv::round_half_even(winv::unscale(db)))});
     }
     void preset(double db) { m_db = db; }
 
-private:
+  private:
     Trace& m_trace;
     double m_db = -8.4258;
 };
 
 class SimInput final : public platform::Input {
-public:
+  public:
     explicit SimInput(Trace& t) : m_trace(t) {}
     void press(const std::string& key) override { m_trace.line("press", {key}); }
     void hotkey(const std::vector<std::string>& keys) override { m_trace.line("hotkey", keys); }
@@ -130,12 +131,12 @@ public:
         m_trace.line("move", {std::to_string(dx), std::to_string(dy), shortest_text(seconds)});
     }
 
-private:
+  private:
     Trace& m_trace;
 };
 
 class SimNotifier final : public platform::Notifier {
-public:
+  public:
     SimNotifier(Trace& t, SimClock& c) : m_trace(t), m_clock(c) {}
     void show(const std::string& title, const std::string& message, const std::string&,
               int seconds) override {
@@ -143,22 +144,22 @@ public:
         m_clock.sleep(seconds);
     }
 
-private:
+  private:
     Trace& m_trace;
     SimClock& m_clock;
 };
 
 class SimBrowser final : public platform::Browser {
-public:
+  public:
     explicit SimBrowser(Trace& t) : m_trace(t) {}
     void open(const std::string& address) override { m_trace.line("open", {address}); }
 
-private:
+  private:
     Trace& m_trace;
 };
 
 class SimProcesses final : public platform::Processes {
-public:
+  public:
     explicit SimProcesses(Trace& t) : m_trace(t) {}
     int run(platform::Via via, const std::string& command, platform::Wait wait) override {
         m_trace.line("run", {via == platform::Via::Shell ? "shell" : "direct", command});
@@ -171,12 +172,12 @@ public:
     }
     std::deque<int> m_exits;
 
-private:
+  private:
     Trace& m_trace;
 };
 
 class SimSound final : public platform::SoundPlayer {
-public:
+  public:
     SimSound(Trace& t, SimClock& c) : m_trace(t), m_clock(c) {}
     void play(const std::string& file) override {
         m_trace.line("play", {file});
@@ -185,19 +186,19 @@ public:
     /// Every simulated alarm sound lasts this long.
     static constexpr double k_sound_seconds = 5.0;
 
-private:
+  private:
     Trace& m_trace;
     SimClock& m_clock;
 };
 
 class SimBattery final : public platform::Battery {
-public:
+  public:
     std::optional<platform::BatteryState> read() override { return m_state; }
     std::optional<platform::BatteryState> m_state;
 };
 
 class SimBrightness final : public platform::Brightness {
-public:
+  public:
     explicit SimBrightness(Trace& t) : m_trace(t) {}
     int current() override { return m_percent; }
     void fade_to(int percent) override {
@@ -206,12 +207,12 @@ public:
     }
     int m_percent = 50;
 
-private:
+  private:
     Trace& m_trace;
 };
 
 class SimGeolocation final : public platform::Geolocation {
-public:
+  public:
     explicit SimGeolocation(Trace& t) : m_trace(t) {}
     platform::GeoRecord lookup() override {
         m_trace.line("lookup", {"geo"});
@@ -225,16 +226,18 @@ public:
     platform::GeoRecord m_record;
     std::optional<std::string> m_fail;
 
-private:
+  private:
     Trace& m_trace;
 };
 
 class SimEncyclopedia final : public platform::Encyclopedia {
-public:
+  public:
     explicit SimEncyclopedia(Trace& t) : m_trace(t) {}
     platform::Article lookup(const std::string& query) override {
         m_trace.line("lookup", {"wiki", query});
-        if (m_next.empty()) throw std::runtime_error("Page id \"" + query + "\" does not match any pages. Try another id!");
+        if (m_next.empty())
+            throw std::runtime_error("Page id \"" + query +
+                                     "\" does not match any pages. Try another id!");
         auto next = m_next.front();
         m_next.pop_front();
         if (next.fail) throw std::runtime_error(*next.fail);
@@ -246,12 +249,12 @@ public:
     };
     std::deque<Next> m_next;
 
-private:
+  private:
     Trace& m_trace;
 };
 
 class SimTranslator final : public platform::Translator {
-public:
+  public:
     explicit SimTranslator(Trace& t) : m_trace(t) {}
     std::string translate(const std::string& code, const std::string& phrase) override {
         m_trace.line("lookup", {"translate", code, phrase});
@@ -263,19 +266,19 @@ public:
     }
     std::deque<std::pair<std::string, bool>> m_next;
 
-private:
+  private:
     Trace& m_trace;
 };
 
 class SimSpeedTest final : public platform::SpeedTest {
-public:
+  public:
     explicit SimSpeedTest(Trace& t) : m_trace(t) {}
     double download() override { return measure("download", m_down, m_down_fail); }
     double upload() override { return measure("upload", m_up, m_up_fail); }
     double m_down = 50e6, m_up = 10e6;
     std::optional<std::string> m_down_fail, m_up_fail;
 
-private:
+  private:
     double measure(const char* what, double value, std::optional<std::string>& fail) {
         m_trace.line("lookup", {"speed", what});
         if (fail) {
@@ -289,12 +292,12 @@ private:
 };
 
 class SimHttp final : public platform::HttpProbe {
-public:
+  public:
     int get(const std::string&, double) override { return 200; }
 };
 
 class SimFiles final : public platform::FileSystem {
-public:
+  public:
     SimFiles(const StartSettings& s, SimClock& c) : m_clock(c), m_hold(s.discovery_hold) {
         m_files.insert(s.files.begin(), s.files.end());
         m_unlistable.insert(s.unlistable.begin(), s.unlistable.end());
@@ -304,7 +307,8 @@ public:
         if (name == "USERPROFILE") return m_profile;
         return std::nullopt;
     }
-    void walk(const std::string& root, const std::function<void(const std::string&)>& visit) override {
+    void walk(const std::string& root,
+              const std::function<void(const std::string&)>& visit) override {
         while (m_hold) {
             m_waiter = SimClock::current_task();
             m_clock.block_current();
@@ -323,7 +327,7 @@ public:
         m_waiter = -1;
     }
 
-private:
+  private:
     bool hidden(const std::string& file) const {
         for (const auto& u : m_unlistable) {
             std::string p = u.back() == '/' ? u : u + '/';
@@ -340,19 +344,19 @@ private:
 };
 
 class SimShortcuts final : public platform::ShortcutWriter {
-public:
+  public:
     explicit SimShortcuts(Trace& t) : m_trace(t) {}
     void write(const std::string& link, const std::string& target) override {
         m_trace.line("shortcut", {link, target});
     }
 
-private:
+  private:
     Trace& m_trace;
 };
 
 // The simulated desktop has one window titled with the search text: the assistant's console.
 class SimWindows final : public platform::WindowSearch {
-public:
+  public:
     explicit SimWindows(Trace& t) : m_trace(t) {}
     int hide(const std::string&) override {
         m_trace.line("windows", {"hide", "1"});
@@ -363,7 +367,7 @@ public:
         return 1;
     }
 
-private:
+  private:
     Trace& m_trace;
 };
 
@@ -371,13 +375,13 @@ private:
 
 // The recogniser plays the script: each listen takes the directives up to the next phrase.
 class SimRecogniser final : public platform::Recogniser {
-public:
+  public:
     SimRecogniser(std::vector<Directive> d, SimPlatform::Impl& impl, SimPlatform& owner)
         : m_directives(std::move(d)), m_impl(impl), m_owner(owner) {}
     platform::Phrase listen() override;
     std::string recognise(const platform::Phrase& phrase, const std::string& language) override;
 
-private:
+  private:
     void apply(const Directive& d);
 
     std::vector<Directive> m_directives;
@@ -388,7 +392,8 @@ private:
 };
 
 struct SimPlatform::Impl {
-    Impl(SimPlatform& owner, const StartSettings& s, std::vector<Directive> d, Trace& t, SimClock& c)
+    Impl(SimPlatform& owner, const StartSettings& s, std::vector<Directive> d, Trace& t,
+         SimClock& c)
         : random(s.seed),
           log(t, owner),
           display(t),
@@ -469,8 +474,11 @@ void SimRecogniser::apply(const Directive& d) {
     if (k == "advance") {
         m_owner.clock().sleep(d.number);
     } else if (k == "battery") {
-        if (d.kind == "none") i.battery.m_state.reset();
-        else i.battery.m_state = platform::BatteryState{static_cast<int>(d.number), d.kind == "plugged"};
+        if (d.kind == "none")
+            i.battery.m_state.reset();
+        else
+            i.battery.m_state =
+                platform::BatteryState{static_cast<int>(d.number), d.kind == "plugged"};
     } else if (k == "brightness") {
         i.brightness.m_percent = static_cast<int>(d.number);
     } else if (k == "endpoint") {
@@ -495,7 +503,8 @@ void SimRecogniser::apply(const Directive& d) {
     } else if (k == "discovery") {
         i.files.release();
     } else if (k == "dump") {
-        m_owner.trace().line("state", m_owner.state_line ? m_owner.state_line() : std::vector<std::string>{});
+        m_owner.trace().line(
+            "state", m_owner.state_line ? m_owner.state_line() : std::vector<std::string>{});
     } else if (k == "tray") {
         if (m_owner.on_tray) m_owner.on_tray(d.text);
     } else if (k == "close-window") {
@@ -506,13 +515,14 @@ void SimRecogniser::apply(const Directive& d) {
 SimPlatform::SimPlatform(Script script, std::ostream& trace_out) : m_start(script.start) {
     m_clock = std::make_unique<SimClock>(m_start.clock);
     m_trace = std::make_unique<Trace>(trace_out, *m_clock);
-    m_impl = std::make_unique<Impl>(*this, m_start, std::move(script.directives), *m_trace, *m_clock);
+    m_impl =
+        std::make_unique<Impl>(*this, m_start, std::move(script.directives), *m_trace, *m_clock);
     auto& i = *m_impl;
     m_platform = platform::Platform{
-        m_clock.get(), &i.random,       &i.log,        &i.display,    &i.recogniser, &i.speech,
-        &i.sessions,   &i.endpoint,     &i.input,      &i.notifier,   &i.browser,    &i.processes,
-        &i.sound,      &i.battery,      &i.brightness, &i.geolocation, &i.encyclopedia,
-        &i.translator, &i.speed,        &i.http,       &i.files,      &i.shortcuts,  &i.windows};
+        m_clock.get(), &i.random,   &i.log,        &i.display,     &i.recogniser,   &i.speech,
+        &i.sessions,   &i.endpoint, &i.input,      &i.notifier,    &i.browser,      &i.processes,
+        &i.sound,      &i.battery,  &i.brightness, &i.geolocation, &i.encyclopedia, &i.translator,
+        &i.speed,      &i.http,     &i.files,      &i.shortcuts,   &i.windows};
 }
 
 SimPlatform::~SimPlatform() = default;

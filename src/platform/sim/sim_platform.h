@@ -21,7 +21,7 @@
 namespace mavu::sim {
 
 class SimPlatform {
-public:
+  public:
     SimPlatform(Script script, std::ostream& trace_out);
     ~SimPlatform();
 
@@ -32,8 +32,8 @@ public:
 
     /// Hooks for the directives that act on parts above the platform. Unset hooks do nothing.
     std::function<std::vector<std::string>()> state_line;  ///< dump: the fields of the state line
-    std::function<void(const std::string&)> on_tray;   ///< tray ENTRY
-    std::function<void()> on_close_window;             ///< close-window
+    std::function<void(const std::string&)> on_tray;       ///< tray ENTRY
+    std::function<void()> on_close_window;                 ///< close-window
 
     /// Another logger that receives every line too (the log file).
     void set_log_file(platform::Logger* file) { m_log_file = file; }
@@ -41,7 +41,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     StartSettings m_start;
     std::unique_ptr<SimClock> m_clock;
     std::unique_ptr<Trace> m_trace;

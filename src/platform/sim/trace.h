@@ -12,7 +12,7 @@ namespace mavu::sim {
 class SimClock;
 
 class Trace {
-public:
+  public:
     Trace(std::ostream& out, const SimClock& clock) : m_out(out), m_clock(clock) {}
     /// Writes "<time>\t<kind>\t<field>\t..." with every field escaped.
     void line(std::string_view kind, const std::vector<std::string>& fields = {});
@@ -24,7 +24,7 @@ public:
     /// A volume with two decimals ("0.75"), a dB level with four ("-8.4258").
     static std::string fixed(double value, int decimals);
 
-private:
+  private:
     std::ostream& m_out;
     const SimClock& m_clock;
     std::mutex m_mutex;
