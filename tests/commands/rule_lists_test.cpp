@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "commands/families.h"
+#include "core/turn.h"
+#include "support/sim_fixture.h"
+
+namespace mavu::commands {
+namespace {
+
+TEST(RuleListsTest, BothListsHaveTheirGroupsInPlace) {
+    Families families;
+    const auto lists = build_rule_lists(families);
+    EXPECT_EQ(lists.wake.mode(), Mode::Wake);
+    EXPECT_EQ(lists.wake.group_count(), 28u);
+    EXPECT_EQ(lists.conversation.mode(), Mode::Conversation);
+    EXPECT_EQ(lists.conversation.group_count(), 30u);
+}
+
+TEST(RuleListsTest, EmptyUtteranceMatchesNoRuleInEitherList) {
+    testing::SimFixture fixture;
+    Families families;
+    const auto lists = build_rule_lists(families);
+    for (const RuleList* list : {&lists.wake, &lists.conversation}) {
+        UtteranceState state;
+        Turn turn(state, fixture.services(), list->mode());
+        list->run(turn);
+        EXPECT_EQ(state.c, 0);
+        EXPECT_EQ(state.w, 0);
+        EXPECT_EQ(state.said, "");
+    }
+    EXPECT_EQ(fixture.trace(), "");
+}
+
+TEST(RuleListsTest, RewriteBetweenGroupsTurnsMisheardScissorsIntoScissors) {
+    testing::SimFixture fixture;
+    Families families;
+    const auto lists = build_rule_lists(families);
+    for (const RuleList* list : {&lists.wake, &lists.conversation}) {
+        UtteranceState state;
+        state.said = "kisses skeezers excuses pieces of eight";
+        Turn turn(state, fixture.services(), list->mode());
+        list->run(turn);
+        EXPECT_EQ(state.said, "scissors scissors scissors scissors of eight");
+    }
+}
+
+}  // namespace
+}  // namespace mavu::commands

@@ -1,0 +1,118 @@
+#include "core/listening_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "shell/simulate.h"
+#include "support/sim_fixture.h"
+
+namespace mavu {
+namespace {
+
+std::string simulate_text(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    EXPECT_EQ(simulate(in, "test.sim", out, err), 0) << err.str();
+    return out.str();
+}
+
+// The first spoken text of a run: the greeting.
+std::string first_said(const std::string& trace) {
+    const auto at = trace.find("\tsay\t215\t");
+    if (at == std::string::npos) return "";
+    const auto start = at + 9;
+    return trace.substr(start, trace.find('\n', start) - start);
+}
+
+TEST(ListeningLoopTest, GreetingFollowsTheHour) {
+    struct Case {
+        const char* time;
+        const char* greeting;
+    };
+    const Case cases[] = {
+        {"00:00:00", "Good Evening.......How may I help you?"},
+        {"04:59:59", "Good Evening.......How may I help you?"},
+        {"05:00:00", "Good Morning Good Looking.......How may I help you?"},
+        {"11:30:00", "Good Morning Good Looking.......How may I help you?"},
+        {"12:00:00", "Kon'nichiwa.......How may I help you?"},
+        {"17:59:59", "Kon'nichiwa.......How may I help you?"},
+        {"18:00:00", "Good Afternoon.......How may I help you?"},
+        {"20:59:59", "Good Afternoon.......How may I help you?"},
+        {"21:00:00", "Good Evening.......How may I help you?"},
+        {"23:59:59", "Good Evening.......How may I help you?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(first_said(simulate_text(std::string("clock 2024-05-01 ") + c.time + "\n")),
+                  c.greeting)
+            << c.time;
+}
+
+// A loop over lists of our own, to drive the paths no built-in family takes.
+class LoopFixture {
+  public:
+    explicit LoopFixture(const std::string& script) : fixture(script) {
+        fixture.sim().state_line = [this] {
+            return std::vector<std::string>{
+                "w=" + std::to_string(state.w), "ue=" + std::to_string(state.ue),
+                "repeat=" + state.repeat, "previoussaid=" + state.previoussaid};
+        };
+    }
+    std::string run() {
+        ListeningLoop loop(fixture.services(), wake, conversation, state);
+        auto& clock = fixture.sim().clock();
+        clock.start_task("listening", [&] { loop.threading_main_process(1); });
+        clock.run_until_finished("listening");
+        return fixture.trace();
+    }
+    testing::SimFixture fixture;
+    RuleList wake{Mode::Wake};
+    RuleList conversation{Mode::Conversation};
+    UtteranceState state;
+};
+
+TEST(ListeningLoopTest, FailingHandlerInConversationReturnsToWakeMode) {
+    LoopFixture f("hear Mavu start\nhear explode\ndump\nhear explode\n");
+    f.wake.add_group("W", {{rule(has("Mavu"), [](Turn& t) { t.show("started"); })}});
+    f.conversation.add_group(
+        "C", {{rule(has("explode"), [](Turn&) { throw std::runtime_error("it broke"); })}});
+    const auto trace = f.run();
+    // The error is logged, nothing is said or shown for it, and the next prompt is the wake one.
+    EXPECT_NE(trace.find("\tlog\tDEBUG\tit broke\n"), std::string::npos) << trace;
+    const auto after = trace.substr(trace.find("it broke"));
+    EXPECT_NE(after.find("\tshow\tJust say 'Mavu' or 'Hey Mavu'\n"), std::string::npos) << trace;
+    EXPECT_EQ(after.find("Say something, I'm listening..."), std::string::npos) << trace;
+    // The bookkeeping did not run: previoussaid still holds the utterance before.
+    EXPECT_NE(trace.find("\tstate\tw=0\tue=0\trepeat=\tprevioussaid=Mavu start\n"),
+              std::string::npos)
+        << trace;
+}
+
+TEST(ListeningLoopTest, OutOfMemoryTextInAnyErrorGivesTheMessage) {
+    LoopFixture f("hear Mavu go\n");
+    f.wake.add_group("W", {{rule(has("Mavu"), [](Turn&) {
+                         throw std::runtime_error("[Errno -9992] Insufficient memory");
+                     })}});
+    const auto trace = f.run();
+    EXPECT_NE(trace.find("\tnotify\tInsufficient RAM memory\tMavu application will be terminated"),
+              std::string::npos)
+        << trace;
+}
+
+TEST(ListeningLoopTest, HandledUtteranceResetsTheFailureCount) {
+    // Two failures, a handled command, two failures: still in conversation.
+    LoopFixture f(
+        "hear Mavu start\nfail unrecognised a\nfail unrecognised b\nhear ping\nfail unrecognised "
+        "c\n"
+        "fail unrecognised d\ndump\nfail unrecognised e\ndump\n");
+    f.wake.add_group("W", {{rule(has("Mavu"), [](Turn&) {})}});
+    f.conversation.add_group("C", {{rule(has("ping"), [](Turn&) {})}});
+    const auto trace = f.run();
+    EXPECT_NE(trace.find("\tstate\tw=1\tue=2\t"), std::string::npos) << trace;
+    // The third failure in a row ends the conversation.
+    EXPECT_NE(trace.find("\tstate\tw=0\tue=3\t"), std::string::npos) << trace;
+}
+
+}  // namespace
+}  // namespace mavu

@@ -1,0 +1,158 @@
+#include "core/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/turn.h"
+#include "support/sim_fixture.h"
+
+namespace mavu {
+namespace {
+
+class RulesTest : public ::testing::Test {
+  protected:
+    // Runs the list on the utterance; returns the names of the handlers that ran, in order.
+    std::vector<std::string> run(const RuleList& list, const std::string& said) {
+        state.said = said;
+        state.c = 0;
+        Turn turn(state, fixture.services(), list.mode());
+        ran.clear();
+        list.run(turn);
+        return ran;
+    }
+    Handler note(std::string name) {
+        return [this, name](Turn&) { ran.push_back(name); };
+    }
+
+    testing::SimFixture fixture;
+    UtteranceState state;
+    std::vector<std::string> ran;
+};
+
+TEST_F(RulesTest, PredicatesFollowTheNotation) {
+    struct Case {
+        Pred pred;
+        std::string said;
+        bool holds;
+    };
+    bool flag = false;
+    const std::vector<Case> cases = {
+        {has("Mavu"), "hey Mavu there", true},
+        {has("mavu"), "hey Mavu there", false},  // case-sensitive
+        {has(" cool "), "so cool", false},       // the spaces are part of the text
+        {eq("Mavu"), "Mavu", true},
+        {eq("Mavu"), "Mavu ", false},
+        {starts("say "), "say hello", true},
+        {starts("say "), "I say hello", false},
+        {has("Mavu") && has("open run command"), "open run command Mavu", true},  // either order
+        {has("Mavu say "), "say Mavu hello", false},  // one phrase needs the exact sequence
+        {has("a") || (has("b") && has("c")), "a", true},
+        {has("a") || (has("b") && has("c")), "b", false},
+        {(has("a") || has("b")) && has("c"), "a", false},
+        {has("x") && when([&] { return flag; }), "x", false},
+        {has(""), "", true},
+        {eq(""), "", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.pred.holds(c.said), c.holds) << c.said;
+    flag = true;
+    EXPECT_TRUE((has("x") && when([&] { return flag; })).holds("x"));
+}
+
+TEST_F(RulesTest, FirstHoldingGuardedRuleHandlesAndLaterGuardedRulesDoNothing) {
+    RuleList list(Mode::Conversation);
+    list.add_group("G1",
+                   {{rule(has("alpha"), note("g1 alpha")), rule(has("beta"), note("g1 beta"))}});
+    list.add_group("G2", {{rule(has("beta"), note("g2 beta"))}});
+    EXPECT_EQ(run(list, "beta"), std::vector<std::string>{"g1 beta"});
+    EXPECT_EQ(state.c, 1);
+    EXPECT_EQ(run(list, "alpha beta"), std::vector<std::string>{"g1 alpha"});
+    EXPECT_EQ(run(list, "gamma"), std::vector<std::string>{});
+    EXPECT_EQ(state.c, 0);
+}
+
+TEST_F(RulesTest, GroupStopsAtItsFirstHoldingPredicateEvenWhenHandled) {
+    RuleList list(Mode::Conversation);
+    list.add_group("G1", {{rule(has("a"), note("first"))}});
+    // "a" holds for the guarded rule of G2, which may not act; the unguarded rule after it in
+    // the same chain is never tested.
+    list.add_group("G2",
+                   {{rule(has("a"), note("guarded")), unguarded(has("a"), note("unguarded"))}});
+    list.add_group("G3", {{unguarded(has("a"), note("unguarded in its own group"))}});
+    EXPECT_EQ(run(list, "a"), (std::vector<std::string>{"first", "unguarded in its own group"}));
+}
+
+TEST_F(RulesTest, UnguardedRulesRunWheneverTheyHoldAndNeverCount) {
+    RuleList list(Mode::Wake);
+    list.add_group("outcome", {{unguarded(has("rock"), note("outcome"))}});
+    list.add_group("bare", {{rule(has("Mavu"), note("hello there"))}});
+    state.w = 0;
+    EXPECT_EQ(run(list, "Mavu rock"), (std::vector<std::string>{"outcome", "hello there"}));
+    EXPECT_EQ(state.c, 1);
+    EXPECT_EQ(state.w, 1);  // only the guarded handler raised it
+}
+
+TEST_F(RulesTest, WakeModeHandlersEnterConversationUnlessTheyKeepTheMode) {
+    RuleList wake(Mode::Wake);
+    wake.add_group(
+        "G", {{rule(has("goodbye"), note("bye"), After::KeepMode), rule(has("Mavu"), note("hi"))}});
+    state.w = 0;
+    run(wake, "Mavu goodbye");
+    EXPECT_EQ(state.w, 0);
+    run(wake, "Mavu");
+    EXPECT_EQ(state.w, 1);
+
+    RuleList conversation(Mode::Conversation);
+    conversation.add_group("G", {{rule(has("Mavu"), note("hi"))}});
+    state.w = 1;
+    run(conversation, "Mavu");
+    EXPECT_EQ(state.w, 1);
+}
+
+TEST_F(RulesTest, StatementRewritesForEveryLaterRuleHandledOrNot) {
+    RuleList list(Mode::Conversation);
+    std::string seen;
+    list.add_group("before", {{rule(has("pieces"), note("before"))}});
+    list.add_statement([](std::string& said) {
+        for (const char* f : {"kisses", "skeezers", "excuses", "pieces"}) {
+            for (auto p = said.find(f); p != std::string::npos; p = said.find(f))
+                said.replace(p, std::string(f).size(), "scissors");
+        }
+    });
+    list.add_group("after", {{unguarded(has("scissors"), [&](Turn& t) { seen = t.said(); })}});
+    EXPECT_EQ(run(list, "pieces of eight"), std::vector<std::string>{"before"});
+    EXPECT_EQ(seen, "scissors of eight");
+    EXPECT_EQ(state.said, "scissors of eight");
+}
+
+TEST_F(RulesTest, HandlersSeeTheTextEarlierHandlersRewrote) {
+    RuleList list(Mode::Conversation);
+    list.add_group("rewrite", {{unguarded(has("x"), [](Turn& t) { t.said() = "y"; })}});
+    list.add_group("sees", {{rule(eq("y"), note("saw y"))}});
+    EXPECT_EQ(run(list, "x"), std::vector<std::string>{"saw y"});
+}
+
+TEST_F(RulesTest, AFailingHandlerEndsTheListRun) {
+    RuleList list(Mode::Conversation);
+    list.add_group("fails", {{rule(has("a"), [](Turn&) { throw std::runtime_error("boom"); })}});
+    list.add_group("later", {{unguarded(has("a"), note("later"))}});
+    state.said = "a";
+    Turn turn(state, fixture.services(), list.mode());
+    EXPECT_THROW(list.run(turn), std::runtime_error);
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(RulesTest, RunsOfOneGroupFormOneChain) {
+    RuleList list(Mode::Conversation);
+    list.add_group("G", {{rule(has("a"), note("first run"))},
+                         {rule(has("a"), note("second run")), rule(has("b"), note("b"))}});
+    EXPECT_EQ(list.group_count(), 1u);
+    EXPECT_EQ(list.rule_count(), 3u);
+    EXPECT_EQ(run(list, "a b"), std::vector<std::string>{"first run"});
+    EXPECT_EQ(run(list, "b"), std::vector<std::string>{"b"});
+}
+
+}  // namespace
+}  // namespace mavu
