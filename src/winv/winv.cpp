@@ -21,10 +21,9 @@ double polynomial(const double (&k)[5], double x) {
            k[4];
 }
 
-std::string fill(const std::string& pattern, const std::string& value) {
-    std::string out = pattern;
-    out.replace(out.find("{}"), 2, value);
-    return out;
+std::string fill(std::string_view pattern, const std::string& value) {
+    const auto at = pattern.find("{}");
+    return std::string(pattern.substr(0, at)) + value + std::string(pattern.substr(at + 2));
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "core/speech.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "support/sim_fixture.h"
+
+namespace mavu {
+namespace {
+
+// Only the lines of the given kinds, without their times.
+std::string kinds(const std::string& trace, std::initializer_list<std::string> wanted) {
+    std::string out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        const auto rest = line.substr(tab + 1);
+        for (const auto& k : wanted)
+            if (rest.rfind(k + "\t", 0) == 0) out += rest + "\n";
+    }
+    return out;
+}
+
+TEST(SpeechTest, DuckingSequenceAroundOneReply) {
+    testing::SimFixture f("session Music\nsession self\n");
+    f.run([&] { f.services().speech.mavu_say(""); });  // an empty text still ducks
+    EXPECT_EQ(f.trace(),
+              "0.000\tsession\tMusic\t0.75\n0.000\tsession\tself\t0.75\n"
+              "0.100\tsession\tMusic\t0.50\n0.100\tsession\tself\t0.50\n"
+              "0.200\tsession\tMusic\t0.10\n0.200\tsession\tself\t1.00\n"
+              "0.200\tendpoint\t-4.5434\t70\n0.200\tsay\t200\t\n0.200\tendpoint\t-8.4258\t50\n"
+              "0.200\tsession\tMusic\t0.10\n0.300\tsession\tMusic\t0.25\n"
+              "0.400\tsession\tMusic\t0.40\n0.500\tsession\tMusic\t0.50\n"
+              "0.600\tsession\tMusic\t0.60\n0.700\tsession\tMusic\t0.70\n"
+              "0.800\tsession\tMusic\t0.80\n0.900\tsession\tMusic\t0.90\n"
+              "1.000\tsession\tMusic\t1.00\n1.000\tsession\tself\t1.00\n");
+}
+
+TEST(SpeechTest, ToneAppliesToOneReplyOnly) {
+    testing::SimFixture f;
+    f.run([&] {
+        auto& speech = f.services().speech;
+        speech.configure();
+        speech.mavu_say("slow", Tone{175});
+        speech.mavu_say("in Russian", Tone{195, k_russian_voice});
+        speech.mavu_say("normal");
+    });
+    EXPECT_EQ(kinds(f.trace(), {"say", "voice"}),
+              std::string("voice\t") + sim::Trace::escape(k_english_voice) + "\n" +
+                  "say\t175\tslow\n" + "voice\t" + sim::Trace::escape(k_russian_voice) + "\n" +
+                  "say\t195\tin Russian\n" + "voice\t" + sim::Trace::escape(k_english_voice) +
+                  "\n" + "say\t215\tnormal\n");
+}
+
+TEST(SpeechTest, OverlappingRepliesNeverInterleave) {
+    testing::SimFixture f("session Music\n");
+    f.run([&] {
+        auto& clock = f.services().clock();
+        clock.start_task("worker", [&] { f.services().speech.mavu_say("from a worker"); });
+        clock.sleep(0.05);  // the worker is half-way through its ducking
+        f.services().speech.mavu_say("from the loop");
+        clock.sleep(5);
+    });
+    const auto lines = kinds(f.trace(), {"say", "endpoint"});
+    EXPECT_EQ(lines,
+              "endpoint\t-4.5434\t70\nsay\t200\tfrom a worker\nendpoint\t-8.4258\t50\n"
+              "endpoint\t-4.5434\t70\nsay\t200\tfrom the loop\nendpoint\t-8.4258\t50\n");
+}
+
+struct BrokenSessions : platform::AudioSessions {
+    std::vector<platform::AudioSession> list() override { return {{1, "Music", false}}; }
+    void set_volume(const platform::AudioSession&, double) override {
+        throw std::runtime_error("session gone");
+    }
+};
+
+TEST(SpeechTest, AFailureInTheSequenceSpeaksTheErrorDirectly) {
+    testing::SimFixture f;
+    BrokenSessions broken;
+    platform::Platform os = f.sim().services();
+    os.sessions = &broken;
+    Services services(os, Resources{}, Settings{});
+    f.run([&] { services.speech.mavu_say("hello"); });
+    EXPECT_EQ(kinds(f.trace(), {"say", "endpoint", "log"}),
+              "log\tDEBUG\tsession gone\nsay\t200\tError in speech module\n");
+}
+
+}  // namespace
+}  // namespace mavu
