@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/calculator.h"
 #include "commands/echo.h"
 #include "core/rules.h"
 
@@ -12,6 +13,7 @@ namespace mavu::commands {
 
 struct Families {
     EchoState echo;
+    CalcState calc;
 };
 
 struct RuleLists {

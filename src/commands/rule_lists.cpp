@@ -98,11 +98,10 @@ RuleList conversation_list(Families& f) {
     l.add_group("C25", {pending("encyclopedia")});
     l.add_group("C26", {pending("web search"), pending("conversation end, wait and power"),
                         pending("small talk and greetings")});
-    l.add_group("C27", {pending("follow-up arithmetic: divide")});
-    l.add_group("C28", {pending("follow-up arithmetic: multiply")});
-    l.add_group("C29", {pending("follow-up arithmetic: add")});
-    l.add_group("C30", {pending("follow-up arithmetic: subtract, expression calculator"),
-                        pending("bare wake word")});
+    l.add_group("C27", {calc_divide(f.calc)});
+    l.add_group("C28", {calc_multiply(f.calc)});
+    l.add_group("C29", {calc_add(f.calc)});
+    l.add_group("C30", {calc_subtract(f.calc), calc_expression(f.calc), pending("bare wake word")});
     return l;
 }
 
@@ -114,7 +113,7 @@ RuleLists build_rule_lists(Families& families) {
 
 std::vector<std::string> family_state_fields(const Families& f) {
     return {"remember=" + remembered_text(f.echo.remember_list),
-            "list=", "calc=", "timer_count=", "search="};
+            "list=", "calc=" + calc_state_text(f.calc), "timer_count=", "search="};
 }
 
 }  // namespace mavu::commands
