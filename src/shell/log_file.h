@@ -26,11 +26,11 @@ class LogFile final : public platform::Logger {
     explicit LogFile(std::string path, platform::Logger* also = nullptr);
     ~LogFile() override;
 
-    /// Opens the file for appending. False, with the reason in error(), when it cannot be
+    /// Opens the file for appending. False, with the reason in attach_error(), when it cannot be
     /// opened. A second call keeps the file that is open.
     bool attach();
     bool attached() const;
-    const std::string& error() const { return m_error; }
+    const std::string& attach_error() const { return m_error; }
     const std::string& path() const { return m_path; }
 
     void write(platform::Level level, const std::string& message) override;
