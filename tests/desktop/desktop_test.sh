@@ -43,8 +43,8 @@ Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$work/display" >/dev/nu
 pids+=($!)
 wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$work/display")
-# Qt talks to the tray host over XEmbed when there is no session bus.
-unset DBUS_SESSION_BUS_ADDRESS
+# No session bus: Qt talks to the tray host over XEmbed, and nothing starts a bus of its own.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 
 trayer --edge top --align right --widthtype request --height 32 --transparent false \
   >/dev/null 2>&1 &

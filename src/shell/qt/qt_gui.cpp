@@ -130,6 +130,10 @@ QtGui::~QtGui() {
 }
 
 void QtGui::create_application() {
+    // The widgets paint without OpenGL; loading the GL drivers would cost start-up time and
+    // memory for nothing. A user's own setting stays.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     m_app = std::make_unique<QApplication>(m_argc, m_argv);
 }
 
