@@ -1,6 +1,7 @@
 #include "shell/sim_shell.h"
 
 #include <algorithm>
+#include <array>
 #include <thread>
 
 #include "platform/errors.h"

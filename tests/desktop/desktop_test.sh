@@ -63,6 +63,8 @@ has_window() { [ -n "$(main_window)" ]; }
 is_shown() { [ -n "$(visible_main_window)" ]; }
 is_hidden() { [ -z "$(visible_main_window)" ]; }
 trace_has() { grep -q -P "$1" trace.txt; }
+# Shown at start-up, then again by Open Mavu after the close.
+shown_again() { [ "$(grep -c -P '\twindow\tshown$' trace.txt)" -ge 2 ]; }
 # geometry WINDOW: sets X Y WIDTH HEIGHT.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 # The other visible windows of the program: the tray icon (small) and an open menu.
@@ -110,7 +112,7 @@ has_window || fail "closing destroyed the main window"
 
 pick 1  # Open Mavu
 wait_until 10 is_shown || fail "Open Mavu did not show the window"
-wait_until 10 trace_has '\twindow\tshown$(?![\s\S]*hidden)' || fail "no 'window shown' after Open Mavu"
+wait_until 10 shown_again || fail "no 'window shown' in the trace after Open Mavu"
 trace_has '\tsaid\tMavu Say Hello From The Desktop Test$' || fail "the script's utterance is missing"
 
 sleep 1  # let the window paint
