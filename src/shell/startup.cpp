@@ -61,8 +61,8 @@ int DesktopShell::run() {
     const Resources pictures = look_for_pictures(loading);
     attach_log();
     splash->message("Getting everything ready 😊");
-    // The shared services (speech engine, audio session list, notifier), the battery latch,
-    // the jokes, the wake word's names, the family state and both rule lists.
+    // The shared services (speech engine, audio session list, notifier), the battery latch, the
+    // family state and both rule lists; the jokes and the wake word's names are constant tables.
     m_assistant = std::make_unique<Assistant>(m_os, pictures, m_settings);
     // The main window does not exist yet: this hides the console window alone.
     m_os.windows->hide(k_app_title);
