@@ -9,6 +9,11 @@ namespace mavu {
 struct Settings {
     /// The support website; pages are appended as paths ("/mavu/no-required-files/").
     std::string support_site = "https://mavu.app";
+
+    /// The support website's start page, opened from the tray.
+    std::string support_page() const { return support_site + "/mavu/"; }
+    /// Where the missing pictures can be downloaded.
+    std::string no_required_files_page() const { return support_site + "/mavu/no-required-files/"; }
 };
 
 }  // namespace mavu

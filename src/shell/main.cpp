@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "shell/qt/qt_gui.h"
 #include "shell/simulate.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,12 @@ int main(int argc, char** argv) {
     app.add_option("--simulate", script,
                    "Run on the simulated platform from SCRIPT (- for standard input) and print "
                    "the trace");
+    bool gui = false;
+    app.add_flag("--gui", gui,
+                 "With --simulate: also show the real window, splash screen and tray icon, on "
+                 "real time; after the script the run goes on until the tray's Quit");
+    std::string log_path;
+    app.add_option("--log", log_path, "With --simulate: the log file (default mavu_logs.log)");
     CLI11_PARSE(app, argc, argv);
 
     if (script.empty()) {
@@ -17,11 +24,16 @@ int main(int argc, char** argv) {
             << "mavu: this build runs only on the simulated platform; use --simulate SCRIPT\n";
         return 1;
     }
-    if (script == "-") return mavu::simulate(std::cin, "-", std::cout, std::cerr);
+    mavu::SimulateOptions options;
+    if (!log_path.empty()) options.log_path = log_path;
+    int qt_argc = 1;
+    mavu::shell::QtGui qt(qt_argc, argv);
+    if (gui) options.mirror = &qt;
+    if (script == "-") return mavu::simulate(std::cin, "-", std::cout, std::cerr, options);
     std::ifstream in(script, std::ios::binary);
     if (!in) {
         std::cerr << "mavu: " << script << ":0: cannot open the script\n";
         return 2;
     }
-    return mavu::simulate(in, script, std::cout, std::cerr);
+    return mavu::simulate(in, script, std::cout, std::cerr, options);
 }

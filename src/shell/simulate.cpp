@@ -1,24 +1,16 @@
 #include "shell/simulate.h"
 
+#include <filesystem>
+
 #include "platform/sim/sim_platform.h"
 #include "shell/assistant.h"
+#include "shell/desktop_shell.h"
+#include "shell/sim_shell.h"
 
 namespace mavu {
-namespace {
-
-Resources sim_resources(const sim::StartSettings& start) {
-    const auto found = [&](const char* name) -> std::optional<std::string> {
-        if (start.missing.count(name)) return std::nullopt;
-        return std::string(name);
-    };
-    return Resources{found("loading.png"), found("Mavu_logo.png"), found("Mavu_logo.ico"),
-                     found("microphone.png")};
-}
-
-}  // namespace
 
 int simulate(std::istream& script_in, const std::string& script_name, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, const SimulateOptions& options) {
     sim::Script script;
     try {
         script = sim::parse_script(script_in);
@@ -27,10 +19,21 @@ int simulate(std::istream& script_in, const std::string& script_name, std::ostre
         return 2;
     }
     sim::SimPlatform sim(std::move(script), out);
-    Assistant assistant(sim.services(), sim_resources(sim.start()));
-    sim.state_line = [&assistant] { return assistant.state_fields(); };
-    assistant.start_listening();
-    sim.clock().run_until_finished("listening");
+    shell::SimConsole console(sim.trace());
+    std::error_code ec;
+    shell::SimFolder folder(sim.start().missing, std::filesystem::current_path(ec).string());
+    shell::LogFile log(options.log_path.value_or(shell::k_log_file_name), sim.services().log);
+    shell::SimGui gui(sim, options.mirror);
+    shell::DesktopShell desktop({sim.services(), &console, &folder, &log, &gui, Settings{}});
+
+    sim.state_line = [&desktop] {
+        auto* assistant = desktop.assistant();
+        return assistant ? assistant->state_fields() : std::vector<std::string>{};
+    };
+    sim.on_tray = [&gui](const std::string& entry) { gui.pick(entry); };
+    sim.on_close_window = [&desktop] { desktop.close_window(); };
+    sim.on_window_search = [&desktop](bool show) { return desktop.own_windows(show); };
+    desktop.run();
     sim.trace().line("end");
     return 0;
 }

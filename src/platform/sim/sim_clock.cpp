@@ -94,6 +94,24 @@ void SimClock::block_current() {
 void SimClock::wake(int task_id) {
     std::lock_guard lock(m_mutex);
     enqueue(m_now_us, task_id);
+    m_cv.notify_all();
+}
+
+void SimClock::stop_run() {
+    std::lock_guard lock(m_mutex);
+    m_stop = true;
+    m_cv.notify_all();
+}
+
+void SimClock::set_open(bool open) {
+    std::lock_guard lock(m_mutex);
+    m_open = open;
+    m_cv.notify_all();
+}
+
+void SimClock::set_real_time(bool on) {
+    std::lock_guard lock(m_mutex);
+    m_real_time = on;
 }
 
 void SimClock::finish_current(std::unique_lock<std::mutex>& lock, int id) {
@@ -133,10 +151,39 @@ void SimClock::start_task(std::string name, std::function<void()> body) {
     });
     m_tasks.emplace(id, std::move(task));
     enqueue(m_now_us, id);
+    // The dispatcher may be idle, waiting for work from another thread.
+    m_cv.notify_all();
 }
 
 std::unique_ptr<platform::Mutex> SimClock::make_mutex() {
     return std::make_unique<SimMutex>(*this);
+}
+
+bool SimClock::dispatch_next(std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+        if (m_stop) return false;
+        if (m_queue.empty()) {
+            if (!m_open) return false;  // everything waits on something that never comes
+            m_cv.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            continue;
+        }
+        const auto first = *m_queue.begin();
+        const auto [at, seq, id] = first;
+        if (m_real_time && at > m_now_us) {
+            // Let the real time pass; work that another thread brings meanwhile comes first.
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::microseconds(at - m_now_us);
+            if (m_cv.wait_until(lock, deadline,
+                                [&] { return m_stop || *m_queue.begin() != first; }))
+                continue;
+        }
+        m_queue.erase(m_queue.begin());
+        if (m_tasks.at(id)->finished) continue;
+        if (at > m_now_us) m_now_us = at;
+        m_running = id;
+        m_cv.notify_all();
+        return true;
+    }
 }
 
 int SimClock::run_until_finished(const std::string& task_name) {
@@ -148,14 +195,7 @@ int SimClock::run_until_finished(const std::string& task_name) {
     };
     while (!target_done()) {
         m_cv.wait(lock, [&] { return m_running == -1; });
-        if (target_done()) break;
-        if (m_queue.empty()) break;  // everything waits on something that never comes
-        auto [at, seq, id] = *m_queue.begin();
-        m_queue.erase(m_queue.begin());
-        if (m_tasks.at(id)->finished) continue;
-        if (at > m_now_us) m_now_us = at;
-        m_running = id;
-        m_cv.notify_all();
+        if (target_done() || !dispatch_next(lock)) break;
     }
     // Drop what is left, one task at a time, so that no two unwind at once.
     m_cancelling = true;

@@ -37,9 +37,20 @@ class SimClock final : public platform::Clock {
     /// that is not a task. Returns the number of the tasks that were dropped.
     int run_until_finished(const std::string& task_name);
 
+    /// Ends run_until_finished as if its task had finished: the dispatcher stops once the
+    /// calling task waits next (the caller should wait at once; it is then dropped too).
+    void stop_run();
+    /// While open, run_until_finished does not end when every task waits: it waits for work
+    /// that another thread brings (start_task, wake) until stop_run. Off by default.
+    void set_open(bool open);
+    /// With real time on, the dispatcher lets as much real time pass as virtual time moves on,
+    /// so a person can follow what happens. Off by default.
+    void set_real_time(bool on);
+
     /// Blocks the calling task until wake() is called for it.
     void block_current();
-    /// Makes a task blocked by block_current() runnable again at the current time.
+    /// Makes a task blocked by block_current() runnable again at the current time. May be called
+    /// from any thread.
     void wake(int task_id);
     /// Id of the calling task; -1 from a thread that is not a task.
     static int current_task();
@@ -55,6 +66,7 @@ class SimClock final : public platform::Clock {
     void enqueue(std::int64_t at_us, int id);
     void yield_and_wait(std::unique_lock<std::mutex>& lock, int id);
     void finish_current(std::unique_lock<std::mutex>& lock, int id);
+    bool dispatch_next(std::unique_lock<std::mutex>& lock);
 
     platform::LocalTime m_start;
     std::int64_t m_now_us = 0;
@@ -62,6 +74,9 @@ class SimClock final : public platform::Clock {
     int m_next_id = 0;
     int m_running = -1;  // task allowed to run; -1 means the dispatcher
     bool m_cancelling = false;
+    bool m_stop = false;
+    bool m_open = false;
+    bool m_real_time = false;
     int m_cancel_target = -1;
     std::mutex m_mutex;
     std::condition_variable m_cv;

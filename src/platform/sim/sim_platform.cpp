@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <ostream>
+#include <utility>
 
 #include "core/number_text.h"
 #include "platform/errors.h"
@@ -354,21 +356,22 @@ class SimShortcuts final : public platform::ShortcutWriter {
     Trace& m_trace;
 };
 
-// The simulated desktop has one window titled with the search text: the assistant's console.
+// The simulated desktop has one window titled with the search text, the assistant's console,
+// and whatever windows the hook adds (the main window once it is built).
 class SimWindows final : public platform::WindowSearch {
   public:
-    explicit SimWindows(Trace& t) : m_trace(t) {}
-    int hide(const std::string&) override {
-        m_trace.line("windows", {"hide", "1"});
-        return 1;
-    }
-    int show(const std::string&) override {
-        m_trace.line("windows", {"show", "1"});
-        return 1;
-    }
+    SimWindows(Trace& t, SimPlatform& owner) : m_trace(t), m_owner(owner) {}
+    int hide(const std::string&) override { return search("hide", false); }
+    int show(const std::string&) override { return search("show", true); }
 
   private:
+    int search(const char* what, bool show) {
+        const int found = 1 + (m_owner.on_window_search ? m_owner.on_window_search(show) : 0);
+        m_trace.line("windows", {what, std::to_string(found)});
+        return found;
+    }
     Trace& m_trace;
+    SimPlatform& m_owner;
 };
 
 }  // namespace
@@ -380,12 +383,20 @@ class SimRecogniser final : public platform::Recogniser {
         : m_directives(std::move(d)), m_impl(impl), m_owner(owner) {}
     platform::Phrase listen() override;
     std::string recognise(const platform::Phrase& phrase, const std::string& language) override;
+    void keep_listening() { m_keep_listening = true; }
+    void inject(Directive d);
 
   private:
     void apply(const Directive& d);
+    std::optional<Directive> next_directive();
+    void wait_for_injection();
 
     std::vector<Directive> m_directives;
     std::size_t m_next = 0;
+    bool m_keep_listening = false;
+    std::mutex m_injected_mutex;
+    std::deque<Directive> m_injected;
+    int m_waiter = -1;  // the task waiting for an injected directive
     std::optional<Directive> m_failure;
     SimPlatform::Impl& m_impl;
     SimPlatform& m_owner;
@@ -413,7 +424,7 @@ struct SimPlatform::Impl {
           speed(t),
           files(s, c),
           shortcuts(t),
-          windows(t) {}
+          windows(t, owner) {}
     SimRandom random;
     SimLogger log;
     SimDisplay display;
@@ -438,9 +449,47 @@ struct SimPlatform::Impl {
     SimWindows windows;
 };
 
+std::optional<Directive> SimRecogniser::next_directive() {
+    {
+        std::lock_guard lock(m_injected_mutex);
+        if (!m_injected.empty()) {
+            Directive d = std::move(m_injected.front());
+            m_injected.pop_front();
+            return d;
+        }
+    }
+    if (m_next < m_directives.size()) return m_directives[m_next++];
+    return std::nullopt;
+}
+
+void SimRecogniser::wait_for_injection() {
+    {
+        std::lock_guard lock(m_injected_mutex);
+        if (!m_injected.empty()) return;
+        m_waiter = SimClock::current_task();
+    }
+    m_owner.clock().block_current();
+}
+
+void SimRecogniser::inject(Directive d) {
+    int waiter = -1;
+    {
+        std::lock_guard lock(m_injected_mutex);
+        m_injected.push_back(std::move(d));
+        waiter = std::exchange(m_waiter, -1);
+    }
+    if (waiter >= 0) m_owner.clock().wake(waiter);
+}
+
 platform::Phrase SimRecogniser::listen() {
-    while (m_next < m_directives.size()) {
-        const Directive& d = m_directives[m_next++];
+    for (;;) {
+        const auto next = next_directive();
+        if (!next) {
+            if (!m_keep_listening) break;
+            wait_for_injection();
+            continue;
+        }
+        const Directive& d = *next;
         if (d.keyword == "hear") {
             m_failure.reset();
             return platform::Phrase{{}, 0, d.text};
@@ -526,5 +575,13 @@ SimPlatform::SimPlatform(Script script, std::ostream& trace_out) : m_start(scrip
 }
 
 SimPlatform::~SimPlatform() = default;
+
+void SimPlatform::keep_listening() {
+    m_impl->recogniser.keep_listening();
+}
+
+void SimPlatform::inject(Directive directive) {
+    m_impl->recogniser.inject(std::move(directive));
+}
 
 }  // namespace mavu::sim

@@ -34,6 +34,16 @@ class SimPlatform {
     std::function<std::vector<std::string>()> state_line;  ///< dump: the fields of the state line
     std::function<void(const std::string&)> on_tray;       ///< tray ENTRY
     std::function<void()> on_close_window;                 ///< close-window
+    /// The window search's view of the windows above the platform (the main window): hides or
+    /// shows them and returns how many carry the title. The console is always found as well.
+    std::function<int(bool show)> on_window_search;
+
+    /// When the script has run out, listens wait for directives that inject() brings instead of
+    /// ending the run (an interactive run; the clock should be open too).
+    void keep_listening();
+    /// Hands the listening loop a directive (tray ENTRY, close-window) from another thread, as
+    /// if the script held it next. Safe from any thread.
+    void inject(Directive directive);
 
     /// Another logger that receives every line too (the log file).
     void set_log_file(platform::Logger* file) { m_log_file = file; }

@@ -1,0 +1,97 @@
+#pragma once
+// The desktop shell: start-up in its order, the tray menu's actions and the way the program
+// ends. It works over the platform and the shell parts alone, so the same start-up runs in the
+// simulation (traced fakes) and on the desktop (Qt).
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/settings.h"
+#include "platform/platform.h"
+#include "shell/log_file.h"
+#include "shell/shell_parts.h"
+
+namespace mavu {
+class Assistant;
+class Services;
+}  // namespace mavu
+
+namespace mavu::shell {
+
+inline constexpr const char* k_version = "23.0.1";
+inline constexpr const char* k_spoken_version = "Twenty three .0.1";
+inline constexpr const char* k_splash_style = "font-family: Comic Sans MS;\nfont-size: 20px;";
+/// The tray menu's entries in menu order; the last is the tray's own quit entry.
+inline constexpr std::array<const char*, 5> k_tray_entries = {"Open Mavu", "Info", "Help",
+                                                              "Open Support", "Quit"};
+
+/// What the shell runs over. Every pointer is set and outlives the shell.
+struct ShellParts {
+    /// The backend's services. The shell's copy logs to `log` instead of the backend's logger
+    /// and shows on the main window instead of the backend's display.
+    platform::Platform os;
+    Console* console = nullptr;
+    WorkingDirectory* folder = nullptr;
+    LogFile* log = nullptr;
+    Gui* gui = nullptr;
+    Settings settings;
+};
+
+class DesktopShell {
+  public:
+    explicit DesktopShell(ShellParts parts);
+    ~DesktopShell();
+    DesktopShell(const DesktopShell&) = delete;
+    DesktopShell& operator=(const DesktopShell&) = delete;
+
+    /// Start-up, then the event loop. Main thread. Returns the event loop's result.
+    int run();
+
+    /// Runs the tray entry's action: "Open Mavu" at once, the others on a task of their own,
+    /// since they speak, notify or wait. Unknown entries do nothing. Any thread.
+    void pick(const std::string& entry);
+    void open_mavu();
+    void say_info();
+    void say_help();
+    void open_support();
+    /// The exit procedure. Ends the process; returns only where it cannot.
+    void exit_mavu();
+
+    /// The close button: the window hides, the program goes on.
+    void close_window();
+    /// The window search's part above the platform: hides or shows the main window once it
+    /// exists and returns how many windows that was (0 or 1).
+    int own_windows(bool show);
+
+    /// The assistant once start-up has made it; null before.
+    Assistant* assistant() { return m_assistant.get(); }
+
+  private:
+    std::optional<std::vector<std::string>> list_folder(std::string* error = nullptr);
+    std::optional<std::string> find(const std::optional<std::vector<std::string>>& entries,
+                                    const std::string& name);
+    std::string with_address(const std::string& text) const;
+    std::optional<std::string> look_for_loading_picture();
+    Resources look_for_pictures(std::optional<std::string> loading);
+    void attach_log();
+    void start_tray(const Resources& pictures);
+    void build_window(const Resources& pictures);
+    Services& services();
+
+    platform::Platform m_os;
+    Console& m_console;
+    WorkingDirectory& m_folder;
+    LogFile& m_log;
+    Gui& m_gui;
+    Settings m_settings;
+    std::unique_ptr<Assistant> m_assistant;
+    MainWindow* m_window = nullptr;
+};
+
+/// The text of the exception being handled, with its type and the stack where it was caught.
+/// Call from a catch block only.
+std::string describe_current_exception();
+
+}  // namespace mavu::shell

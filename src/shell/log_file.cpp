@@ -1,0 +1,52 @@
+#include "shell/log_file.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
+
+namespace mavu::shell {
+
+LogFile::LogFile(std::string path, platform::Logger* also)
+    : m_path(std::move(path)), m_also(also) {}
+
+LogFile::~LogFile() {
+    std::lock_guard lock(m_mutex);
+    if (m_file) m_file->flush();
+}
+
+bool LogFile::attach() {
+    std::lock_guard lock(m_mutex);
+    if (m_file) return true;
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(m_path, /*truncate=*/false);
+        // Not registered with spdlog's registry: the file belongs to this object alone.
+        auto file = std::make_shared<spdlog::logger>("mavu", std::move(sink));
+        file->set_pattern("%Y-%m-%d %H:%M:%S,%e %v");
+        file->set_level(spdlog::level::trace);
+        // Every line reaches the disk at once: the process may end without warning.
+        file->flush_on(spdlog::level::trace);
+        m_file = std::move(file);
+        return true;
+    } catch (const std::exception& e) {
+        m_error = e.what();
+        return false;
+    }
+}
+
+bool LogFile::attached() const {
+    std::lock_guard lock(m_mutex);
+    return m_file != nullptr;
+}
+
+void LogFile::write(platform::Level level, const std::string& message) {
+    std::shared_ptr<spdlog::logger> file;
+    {
+        std::lock_guard lock(m_mutex);
+        file = m_file;
+    }
+    if (!file) return;
+    // The message is data, never a format string.
+    file->log(spdlog::level::debug, "{} {}", platform::level_name(level), message);
+    if (m_also) m_also->write(level, message);
+}
+
+}  // namespace mavu::shell

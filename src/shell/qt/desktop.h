@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/settings.h"
+#include "platform/platform.h"
+
+namespace mavu::shell {
+
+/// Runs the assistant on a real desktop over the backend's services: start-up with the Qt splash
+/// screen, tray icon and main window, the log file "mavu_logs.log" in the working directory
+/// (instead of the backend's logger), then the window event loop. Main thread. Does not return:
+/// the process ends with the event loop's result, and every other thread with it.
+[[noreturn]] void run_desktop(int& argc, char** argv, platform::Platform& os,
+                              Settings settings = {});
+
+}  // namespace mavu::shell

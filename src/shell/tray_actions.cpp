@@ -1,0 +1,101 @@
+// The tray menu's actions and the exit procedure.
+
+#include <array>
+#include <string_view>
+
+#include "shell/assistant.h"
+#include "shell/desktop_shell.h"
+
+namespace mavu::shell {
+namespace {
+
+struct TrayAction {
+    std::string_view entry;
+    void (DesktopShell::*action)();
+    /// The task it runs on; empty: it runs at once on the caller's thread.
+    const char* task;
+};
+
+constexpr std::array<TrayAction, 5> k_tray_actions = {{
+    {"Open Mavu", &DesktopShell::open_mavu, ""},
+    {"Info", &DesktopShell::say_info, "say_info"},
+    {"Help", &DesktopShell::say_help, "say_help"},
+    {"Open Support", &DesktopShell::open_support, "open_support"},
+    {"Quit", &DesktopShell::exit_mavu, "exit_mavu"},
+}};
+
+constexpr const char* k_help_text =
+    "Try saying: 'Hello Mavu', wait for the answer, and ask your question";
+constexpr const char* k_close_please =
+    "... \n... \n... \nPlease close this window\n... \n... \n...";
+
+}  // namespace
+
+void DesktopShell::pick(const std::string& entry) {
+    for (const auto& row : k_tray_actions) {
+        if (row.entry != entry) continue;
+        const auto action = row.action;
+        if (*row.task == '\0')
+            (this->*action)();
+        else
+            services().clock().start_task(row.task, [this, action] { (this->*action)(); });
+        return;
+    }
+}
+
+void DesktopShell::open_mavu() {
+    if (m_window) m_window->show();
+}
+
+void DesktopShell::say_info() {
+    // The notification blocks, so the version is spoken once it is gone.
+    services().notices.show_toast(std::string("Mavu version - ") + k_version, "\n", 5);
+    services().speech.mavu_say(std::string("Mavu version - ") + k_spoken_version);
+}
+
+void DesktopShell::say_help() {
+    services().notices.show_toast(k_app_title, k_help_text, 5);
+    services().speech.mavu_say(k_help_text);
+}
+
+void DesktopShell::open_support() {
+    services().speech.mavu_say("Opening Mavu support website...");
+    m_os.browser->open(m_settings.support_page());
+}
+
+void DesktopShell::exit_mavu() {
+    auto& io = services();
+    io.speech.mavu_say("Have a good time!");
+    // Brings back the console window and the main window, so the chords below close them.
+    m_os.windows->show(k_app_title);
+    try {
+        io.clock().sleep(1.2);
+        io.keys.hotkey({"Alt", "F4"});
+        io.clock().sleep(0.3);
+        io.keys.hotkey({"Alt", "F4"});
+    } catch (const std::exception& e) {
+        // Without synthetic keys the windows stay open; the program still has to end.
+        io.log().debug(e.what());
+    }
+    // Closing the console window ends the process; this ends it where there is no console.
+    m_gui.end_process();
+    for (int seconds = 1; seconds <= 99; ++seconds) {
+        m_console.print(k_close_please);
+        io.clock().sleep(seconds);
+    }
+}
+
+void DesktopShell::close_window() {
+    if (m_window) m_window->hide();
+}
+
+int DesktopShell::own_windows(bool show) {
+    if (!m_window) return 0;
+    if (show)
+        m_window->show();
+    else
+        m_window->hide();
+    return 1;
+}
+
+}  // namespace mavu::shell

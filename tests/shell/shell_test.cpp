@@ -1,0 +1,215 @@
+// Start-up paths that a script cannot reach: a working directory that cannot be listed, a log
+// file that cannot be opened, a main window that fails while it is built, and an exit procedure
+// on a desktop where the process cannot end itself.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/sim/sim_platform.h"
+#include "shell/desktop_shell.h"
+#include "shell/sim_shell.h"
+#include "shell_fakes.h"
+
+namespace mavu::shell {
+namespace {
+
+using testing::PassOnGui;
+using testing::UnlistableFolder;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The trace without its times.
+std::vector<std::string> events_of(const std::string& trace) {
+    auto lines = lines_of(trace);
+    for (auto& l : lines) l = l.substr(l.find('\t') + 1);
+    return lines;
+}
+
+bool has(const std::vector<std::string>& events, const std::string& event) {
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+std::ptrdiff_t index_of(const std::vector<std::string>& events, const std::string& event) {
+    return std::find(events.begin(), events.end(), event) - events.begin();
+}
+
+class ShellRun {
+  public:
+    explicit ShellRun(const std::string& script_text) : m_sim(parse(script_text), m_trace) {
+        m_log_path = (std::filesystem::temp_directory_path() /
+                      ("mavu_shell_test_" +
+                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
+                         .string();
+        std::filesystem::remove(m_log_path);
+    }
+    ~ShellRun() { std::filesystem::remove(m_log_path); }
+
+    /// Runs start-up and the script; gui and folder default to the simulation's own.
+    std::vector<std::string> run(std::function<Gui&(SimGui&)> wrap_gui = {},
+                                 WorkingDirectory* folder = nullptr,
+                                 std::optional<std::string> log_path = std::nullopt) {
+        SimConsole console(m_sim.trace());
+        SimFolder sim_folder({}, "");
+        LogFile log(log_path.value_or(m_log_path), m_sim.services().log);
+        SimGui sim_gui(m_sim);
+        Gui& gui = wrap_gui ? wrap_gui(sim_gui) : sim_gui;
+        DesktopShell desktop(
+            {m_sim.services(), &console, folder ? folder : &sim_folder, &log, &gui, Settings{}});
+        m_sim.on_tray = [&sim_gui](const std::string& entry) { sim_gui.pick(entry); };
+        m_menu_entries = [&sim_gui] { return sim_gui.menu().entries; };
+        desktop.run();
+        m_entries = m_menu_entries();
+        return events_of(m_trace.str());
+    }
+    std::string trace() const { return m_trace.str(); }
+    const std::vector<std::string>& menu_entries() const { return m_entries; }
+
+  private:
+    static sim::Script parse(const std::string& text) {
+        std::istringstream in(text);
+        return sim::parse_script(in);
+    }
+    std::ostringstream m_trace;
+    sim::SimPlatform m_sim;
+    std::string m_log_path;
+    std::function<std::vector<std::string>()> m_menu_entries;
+    std::vector<std::string> m_entries;
+};
+
+const std::string k_address = "https://mavu.app/mavu/no-required-files/";
+
+TEST(Startup, UnlistableWorkingDirectoryIsReportedAtEachLookAndStartUpGoesOn) {
+    ShellRun run("hear hello\n");
+    UnlistableFolder folder;
+    const auto events = run.run({}, &folder);
+    const std::string loading =
+        "console\tYou don't have Mavu loading screen, please download it from Support website "
+        "for the programm to operate fully - \\n" +
+        k_address;
+    const std::string required =
+        "console\tYou don't have all required files! Please download them from website - \\n" +
+        k_address;
+    const std::string no_logs =
+        "console\tYou don't have all required files! (No logs file) Please download them from "
+        "website - \\n" +
+        k_address;
+    ASSERT_TRUE(has(events, loading));
+    ASSERT_TRUE(has(events, required));
+    ASSERT_TRUE(has(events, no_logs));
+    EXPECT_LT(index_of(events, loading), index_of(events, "splash\tLoading modules..."));
+    EXPECT_EQ(index_of(events, required) + 1, index_of(events, "open\t" + k_address));
+    EXPECT_EQ(index_of(events, no_logs) + 1,
+              index_of(events, "log\tDEBUG\tPermission denied: '.'"));
+    // The pictures' own warnings need a listing; nothing was found, so the spoken warning comes.
+    for (const auto& e : events) EXPECT_EQ(e.find("You don't have Mavu icon"), std::string::npos);
+    EXPECT_TRUE(has(events,
+                    "say\t215\tYou don't have all required files, download them from Mavu "
+                    "support website"));
+    EXPECT_TRUE(has(events, "window\tshown"));
+}
+
+TEST(Startup, LogFileThatCannotBeOpenedIsReportedAndLogsNothing) {
+    ShellRun run("hear hello\n");
+    const auto folder = std::filesystem::temp_directory_path();  // a folder is no file
+    const auto events = run.run({}, nullptr, folder.string());
+    EXPECT_TRUE(has(events,
+                    "console\tYou don't have Mavu logs file, please download it from Support "
+                    "website for the programm to operate fully - \\n" +
+                        k_address));
+    for (const auto& e : events) EXPECT_NE(e.rfind("log\t", 0), 0u) << e;
+    EXPECT_TRUE(has(events, "said\tHello"));
+}
+
+class FailingWindow final : public MainWindow {
+  public:
+    explicit FailingWindow(MainWindow& inner) : m_inner(inner) {}
+    platform::StatusDisplay& display() override { return m_inner.display(); }
+    void build(const Resources&, std::function<void()>) override {
+        throw std::length_error("no room for the Output label");
+    }
+    void show() override { m_inner.show(); }
+    void hide() override { m_inner.hide(); }
+    void set_closed_handler(std::function<void()> c) override {
+        m_inner.set_closed_handler(std::move(c));
+    }
+
+  private:
+    MainWindow& m_inner;
+};
+
+class FailingWindowGui final : public PassOnGui {
+  public:
+    using PassOnGui::PassOnGui;
+    MainWindow& create_main_window() override {
+        m_window = std::make_unique<FailingWindow>(m_inner.create_main_window());
+        return *m_window;
+    }
+
+  private:
+    std::unique_ptr<FailingWindow> m_window;
+};
+
+TEST(Startup, WindowThatFailsWhileBuiltIsLoggedWithItsTraceAndShown) {
+    ShellRun run("hear hello\n");
+    std::unique_ptr<FailingWindowGui> gui;
+    const auto events = run.run([&](SimGui& inner) -> Gui& {
+        gui = std::make_unique<FailingWindowGui>(inner);
+        return *gui;
+    });
+    const auto error = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind("log\tERROR\t", 0) == 0;
+    });
+    ASSERT_NE(error, events.end());
+    EXPECT_NE(error->find("Building the main window failed: std::length_error: no room for the "
+                          "Output label"),
+              std::string::npos);
+    EXPECT_NE(error->find("Stack where it was caught"), std::string::npos);
+    // Start-up went on and showed what there was; the listening thread never started.
+    EXPECT_LT(index_of(events, *error), index_of(events, "window\tshown"));
+    EXPECT_LT(index_of(events, "window\tshown"), index_of(events, "splash\tclosed"));
+    for (const auto& e : events) EXPECT_NE(e.rfind("say\t", 0), 0u) << e;
+    EXPECT_FALSE(has(events, "mic\t0.1"));
+}
+
+class EndlessGui final : public PassOnGui {
+  public:
+    using PassOnGui::PassOnGui;
+    void end_process() override {}  // a desktop where the process cannot end itself
+};
+
+TEST(ExitProcedure, WhereTheProcessCannotEndItAsksToCloseTheConsole99Times) {
+    ShellRun run("tray Quit\nadvance 5000\n");
+    std::unique_ptr<EndlessGui> gui;
+    run.run([&](SimGui& inner) -> Gui& {
+        gui = std::make_unique<EndlessGui>(inner);
+        return *gui;
+    });
+    std::vector<double> times;
+    for (const auto& line : lines_of(run.trace()))
+        if (line.find("\tconsole\t... \\n... \\n... \\nPlease close this window\\n... \\n... "
+                      "\\n...") != std::string::npos)
+            times.push_back(std::stod(line.substr(0, line.find('\t'))));
+    ASSERT_EQ(times.size(), 99u);
+    // One second after the first, two after the second, ... 98 before the last.
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_NEAR(times[i] - times[i - 1], static_cast<double>(i), 1e-6) << i;
+}
+
+TEST(Tray, MenuHasItsEntriesInOrder) {
+    ShellRun run("hear hello\n");
+    const auto events = run.run();
+    EXPECT_EQ(run.menu_entries(),
+              (std::vector<std::string>{"Open Mavu", "Info", "Help", "Open Support", "Quit"}));
+}
+
+}  // namespace
+}  // namespace mavu::shell
