@@ -37,7 +37,7 @@ constexpr std::array k_m3 = {"cubic metres"sv, "cubic metre"sv};
 constexpr std::array k_mm = {"millimetres"sv, "millimetre"sv};
 
 // The order of the lists decides the result: in wake mode "to" becomes "in" before anything
-// else, so "tons" turns into "ins", and "metre" spellings become "meter" before the unit lists
+// else, so "tons" turns into "inns", and "metre" spellings become "meter" before the unit lists
 // look for them.
 const std::array<WordList, 8> k_wake_lists = {{
     {k_useless, ""},
