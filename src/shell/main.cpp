@@ -4,6 +4,9 @@
 
 #include "shell/qt/qt_gui.h"
 #include "shell/simulate.h"
+#ifdef MAVU_WITH_DESKTOP
+#include "shell/console.h"
+#endif
 
 int main(int argc, char** argv) {
     CLI::App app{"Mavu, a desktop voice assistant"};
@@ -17,11 +20,24 @@ int main(int argc, char** argv) {
                  "real time; after the script the run goes on until the tray's Quit");
     std::string log_path;
     app.add_option("--log", log_path, "With --simulate: the log file (default mavu_logs.log)");
+    bool console = false;
+    app.add_flag("--console", console,
+                 "Run on this desktop with lines typed on standard input in place of the "
+                 "microphone")
+        ->excludes("--simulate");
     CLI11_PARSE(app, argc, argv);
 
+    if (console) {
+#ifdef MAVU_WITH_DESKTOP
+        return mavu::run_console(std::cin, std::cout, std::cerr);
+#else
+        std::cerr << "mavu: this build has no desktop backends (MAVU_WITH_DESKTOP is OFF)\n";
+        return 1;
+#endif
+    }
+
     if (script.empty()) {
-        std::cerr
-            << "mavu: this build runs only on the simulated platform; use --simulate SCRIPT\n";
+        std::cerr << "mavu: use --simulate SCRIPT or --console\n";
         return 1;
     }
     mavu::SimulateOptions options;

@@ -1,0 +1,134 @@
+#include "platform/linux/linux_platform.h"
+
+#include <stdexcept>
+
+#include "platform/linux/audio.h"
+#include "platform/linux/browser_xdg.h"
+#include "platform/linux/clock_std.h"
+#include "platform/linux/files_std.h"
+#include "platform/linux/input_xtest.h"
+#include "platform/linux/notifier_dbus.h"
+#include "platform/linux/power_sysfs.h"
+#include "platform/linux/processes_posix.h"
+#include "platform/linux/shortcuts_desktop.h"
+#include "platform/linux/unavailable.h"
+#include "platform/linux/windows_x11.h"
+
+namespace mavu::linux_backend {
+namespace {
+
+constexpr const char* k_no_audio = "the audio backend did not start (see above)";
+constexpr const char* k_no_online = "the online services are not part of this build yet";
+
+// A real backend, or the stand-in when its display or daemon is missing.
+template <typename Real, typename StandIn, typename Interface, typename... Args>
+std::unique_ptr<Interface> real_or_stand_in(platform::Logger& log, const char* service,
+                                            const char* consequence, Args&&... args) {
+    try {
+        return std::make_unique<Real>(std::forward<Args>(args)...);
+    } catch (const std::exception& e) {
+        log.warning(std::string(service) + ": " + e.what() + "; " + consequence);
+        if constexpr (std::is_constructible_v<StandIn, std::string>)
+            return std::make_unique<StandIn>(e.what());
+        else
+            return std::make_unique<StandIn>();
+    }
+}
+
+}  // namespace
+
+struct LinuxPlatform::Owned {
+    StdClock clock;
+    StdRandom random;
+    AudioBackends audio;
+    bool real_speech = false;
+    bool real_endpoint = false;
+    std::unique_ptr<platform::Input> input;
+    std::unique_ptr<platform::WindowSearch> windows;
+    std::unique_ptr<DbusNotifier> notifier;
+    XdgBrowser browser;
+    PosixProcesses processes;
+    SysfsBattery battery;
+    SysfsBrightness brightness;
+    StdFileSystem files;
+    DesktopShortcutWriter shortcuts;
+    std::unique_ptr<UnavailableRecogniser> recogniser;
+    UnavailableOnline online{k_no_online};
+
+    explicit Owned(const LinuxOptions& o)
+        : clock(o.log),
+          browser(o.log),
+          processes(o.log),
+          battery(o.sysfs_root),
+          brightness(clock, o.sysfs_root, set_backlight_through_logind),
+          shortcuts(user_launcher_folders()) {}
+};
+
+LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
+    if (!o.log || !o.display)
+        throw std::invalid_argument("the Linux platform needs a log and a display");
+    auto& log = *o.log;
+    m_owned = std::make_unique<Owned>(o);
+    auto& w = *m_owned;
+
+    w.audio = make_audio_backends(log);
+    w.real_speech = w.audio.speech != nullptr;
+    w.real_endpoint = w.audio.endpoint != nullptr;
+    if (!w.audio.speech) w.audio.speech = std::make_unique<UnavailableSpeech>(k_no_audio);
+    if (!w.audio.sessions) w.audio.sessions = std::make_unique<NoAudioSessions>();
+    if (!w.audio.endpoint) w.audio.endpoint = std::make_unique<UnavailableEndpoint>(k_no_audio);
+    if (!w.audio.sound) w.audio.sound = std::make_unique<UnavailableSound>(k_no_audio);
+
+    w.input = real_or_stand_in<XTestInput, UnavailableInput, platform::Input>(
+        log, "keyboard and mouse", "key commands will fail", o.x_display);
+    w.windows = real_or_stand_in<X11WindowSearch, NoWindows, platform::WindowSearch>(
+        log, "window search", "no windows will be found", o.x_display);
+
+    w.notifier = std::make_unique<DbusNotifier>(log, w.clock, o.notification_bus);
+    if (std::string why; !w.notifier->service_available(&why))
+        log.warning("desktop notifications: " + why + "; notifications are logged, not shown");
+
+    if (!o.recogniser)
+        w.recogniser = std::make_unique<UnavailableRecogniser>(
+            "no microphone recogniser is part of this build; use --console to type");
+    log.warning("online services: " + std::string(k_no_online) +
+                "; encyclopedia, translation, speed test and geolocation will fail");
+
+    m_platform = platform::Platform{
+        &w.clock,
+        &w.random,
+        o.log,
+        o.display,
+        o.recogniser ? o.recogniser : w.recogniser.get(),
+        w.audio.speech.get(),
+        w.audio.sessions.get(),
+        w.audio.endpoint.get(),
+        w.input.get(),
+        w.notifier.get(),
+        &w.browser,
+        &w.processes,
+        w.audio.sound.get(),
+        &w.battery,
+        &w.brightness,
+        &w.online,
+        &w.online,
+        &w.online,
+        &w.online,
+        &w.online,
+        &w.files,
+        &w.shortcuts,
+        w.windows.get(),
+    };
+}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+bool LinuxPlatform::has_speech() const {
+    return m_owned->real_speech;
+}
+
+bool LinuxPlatform::has_master_volume() const {
+    return m_owned->real_endpoint;
+}
+
+}  // namespace mavu::linux_backend

@@ -1,0 +1,44 @@
+#pragma once
+// The Linux platform: every service from the real backends, chosen at run time. A service
+// whose display, daemon or library is missing is replaced by one that says so (see
+// unavailable.h), after one line in the log, and the assistant carries on with what works.
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace mavu::linux_backend {
+
+struct LinuxOptions {
+    platform::Logger* log = nullptr;             ///< required
+    platform::StatusDisplay* display = nullptr;  ///< required
+    /// The phrase source; nullptr means none is built in, and listening reports that.
+    platform::Recogniser* recogniser = nullptr;
+    /// Root of the kernel's sysfs tree for battery and backlight.
+    std::string sysfs_root = "/sys";
+    /// X display for input and window search; empty means $DISPLAY.
+    std::string x_display;
+    /// D-Bus address for notifications; empty means the session bus.
+    std::string notification_bus;
+};
+
+class LinuxPlatform {
+  public:
+    explicit LinuxPlatform(const LinuxOptions& options);
+    ~LinuxPlatform();
+
+    /// Every pointer is set.
+    platform::Platform& services() { return m_platform; }
+    /// Whether a real speech engine is there (not the stand-in).
+    bool has_speech() const;
+    /// Whether a real master volume is there (not the stand-in).
+    bool has_master_volume() const;
+
+  private:
+    struct Owned;
+    std::unique_ptr<Owned> m_owned;
+    platform::Platform m_platform;
+};
+
+}  // namespace mavu::linux_backend

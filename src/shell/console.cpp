@@ -1,0 +1,162 @@
+#include "shell/console.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "platform/errors.h"
+#include "platform/linux/linux_platform.h"
+#include "platform/linux/logger_file.h"
+#include "shell/assistant.h"
+#include "winv/winv.h"
+
+namespace mavu {
+namespace {
+
+constexpr const char* k_log_separator = "----------------------------------------";
+
+// Lines from several threads, each printed whole.
+class ConsoleOutput {
+  public:
+    explicit ConsoleOutput(std::ostream& out) : m_out(out) {}
+    void line(const char* label, const std::string& text) {
+        std::lock_guard lock(m_mutex);
+        m_out << label << ": " << text << std::endl;
+    }
+
+  private:
+    std::ostream& m_out;
+    std::mutex m_mutex;
+};
+
+class ConsoleDisplay final : public platform::StatusDisplay {
+  public:
+    explicit ConsoleDisplay(ConsoleOutput& out) : m_out(out) {}
+    void show(const std::string& text) override { m_out.line("Output", text); }
+    void said(const std::string& text) override { m_out.line("Said", text); }
+    void microphone(double) override {}
+
+  private:
+    ConsoleOutput& m_out;
+};
+
+// One typed line is one phrase; its words are the transcript.
+class TypedPhrases final : public platform::Recogniser {
+  public:
+    explicit TypedPhrases(std::istream& in) : m_in(in) {}
+    platform::Phrase listen() override {
+        std::string line;
+        if (!std::getline(m_in, line)) throw platform::ListenerClosed{};
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return platform::Phrase{{}, 0, line};
+    }
+    std::string recognise(const platform::Phrase& phrase, const std::string&) override {
+        if (phrase.text.find_first_not_of(" \t") == std::string::npos)
+            throw platform::SpeechNotRecognised("nothing was typed");
+        return phrase.text;
+    }
+
+  private:
+    std::istream& m_in;
+};
+
+// Prints every spoken text, and speaks it too where there is a speech engine.
+class PrintedSpeech final : public platform::SpeechEngine {
+  public:
+    PrintedSpeech(ConsoleOutput& out, platform::SpeechEngine& engine, bool speaks)
+        : m_out(out), m_engine(engine), m_speaks(speaks) {}
+    void set_voice(const std::string& token) override { m_engine.set_voice(token); }
+    void set_rate(int wpm) override { m_engine.set_rate(wpm); }
+    int rate() const override { return m_engine.rate(); }
+    void set_volume(int volume) override { m_engine.set_volume(volume); }
+    void speak(const std::string& text) override {
+        m_out.line("Mavu", text);
+        if (m_speaks) m_engine.speak(text);
+    }
+
+  private:
+    ConsoleOutput& m_out;
+    platform::SpeechEngine& m_engine;
+    bool m_speaks;
+};
+
+// Where the machine has no speakers to speak through, the console is the speaker, and its
+// volume is a level of its own: spoken replies go through the master volume before they are
+// spoken, and would fail without one.
+class ConsoleVolume final : public platform::MasterEndpoint {
+  public:
+    double level_db() override { return m_db.load(); }
+    void set_level_db(double db) override { m_db = db; }
+
+  private:
+    std::atomic<double> m_db{winv::scale(50)};
+};
+
+Resources find_resources() {
+    const auto found = [](const char* name) -> std::optional<std::string> {
+        std::error_code ec;
+        const auto path = std::filesystem::current_path(ec) / name;
+        if (ec || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+        return path.string();
+    };
+    return Resources{found("loading.png"), found("Mavu_logo.png"), found("Mavu_logo.ico"),
+                     found("microphone.png")};
+}
+
+// Everything the listening thread and the workers use. Workers may still run when the input
+// ends and the process exits, so this is never destroyed.
+struct ConsoleAssistant {
+    ConsoleAssistant(std::istream& in, std::ostream& out, const ConsoleOptions& options,
+                     std::unique_ptr<linux_backend::FileLogger> file_log)
+        : log(std::move(file_log)),
+          output(out),
+          display(output),
+          phrases(in),
+          platform({log.get(), &display, &phrases, options.sysfs_root, {}, {}}),
+          speech(output, *platform.services().speech, platform.has_speech()) {
+        auto& services = platform.services();
+        services.speech = &speech;
+        if (!platform.has_speech() && !platform.has_master_volume()) {
+            services.endpoint = &console_volume;
+            log->info(
+                "console: no speakers; spoken replies are printed and the console keeps "
+                "a volume level of its own");
+        }
+        assistant = std::make_unique<Assistant>(platform.services(), find_resources());
+    }
+    std::unique_ptr<linux_backend::FileLogger> log;
+    ConsoleOutput output;
+    ConsoleDisplay display;
+    TypedPhrases phrases;
+    linux_backend::LinuxPlatform platform;
+    PrintedSpeech speech;
+    ConsoleVolume console_volume;
+    std::unique_ptr<Assistant> assistant;
+};
+
+}  // namespace
+
+int run_console(std::istream& in, std::ostream& out, std::ostream& err,
+                const ConsoleOptions& options) {
+    std::unique_ptr<linux_backend::FileLogger> log;
+    try {
+        log = std::make_unique<linux_backend::FileLogger>(options.log_path);
+    } catch (const std::exception& e) {
+        err << "mavu: " << e.what() << "\n";
+        return 1;
+    }
+    log->debug(k_log_separator);
+    // Held by a static so that workers still running at exit find it, and leak checkers do too.
+    static ConsoleAssistant* console = nullptr;
+    console = new ConsoleAssistant(in, out, options, std::move(log));
+    try {
+        console->assistant->loop.threading_main_process(1);
+    } catch (const platform::ListenerClosed&) {
+        // The input has ended: the assistant stops listening.
+    }
+    out.flush();
+    return 0;
+}
+
+}  // namespace mavu

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# console_test.sh MAVU: `mavu --console` on a machine with no X display and no session bus.
+# Typed lines are heard, replies are printed, the missing services are reported once in the
+# log, and the end of the input ends the program.
+set -u
+mavu=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
+printf '%s\n' 'Mavu say hello $(id) & world' 'say it again' '' > input.txt
+
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" \
+    timeout 30 "$mavu" --console <input.txt >out.txt 2>err.txt
+status=$?
+
+fail=0
+check() {  # check FILE LINE: the file holds the line exactly
+    grep -Fxq -- "$2" "$1" || { echo "missing in $1: $2"; fail=1; }
+}
+[ $status -eq 0 ] || { echo "mavu --console exited with $status"; fail=1; }
+check out.txt "Output: Just say 'Mavu' or 'Hey Mavu'"
+check out.txt 'Said: Mavu Say Hello $(Id) & World'
+check out.txt 'Mavu:  hello $(id) & world'
+check out.txt "Output: Say something, I'm listening..."
+check out.txt 'Said: Say It Again'
+check out.txt 'Mavu:  again'
+check out.txt "Output: I didn't catch that"
+[ -s err.txt ] && { echo "unexpected error output:"; cat err.txt; fail=1; }
+
+log=mavu_logs.log
+grep -q -- ' DEBUG ----------------------------------------$' $log || { echo "no separator in the log"; fail=1; }
+grep -q -- ' DEBUG Mavu say hello \$(id) & world$' $log || { echo "utterance not logged"; fail=1; }
+grep -q -- ' WARNING keyboard and mouse: no X display (DISPLAY is not set); key commands will fail$' $log ||
+    { echo "no line about the missing display"; fail=1; }
+grep -q -- ' WARNING desktop notifications: no D-Bus session bus' $log ||
+    { echo "no line about the missing session bus"; fail=1; }
+[ "$(grep -c 'keyboard and mouse:' $log)" = 1 ] || { echo "the display is reported more than once"; fail=1; }
+
+if [ $fail -ne 0 ]; then
+    echo "--- output"; cat out.txt; echo "--- log"; cat $log
+fi
+exit $fail

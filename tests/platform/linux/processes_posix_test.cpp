@@ -1,0 +1,172 @@
+// Processes and the browser, with programs of our own first in PATH.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/linux/browser_xdg.h"
+#include "platform/linux/processes_posix.h"
+#include "test_servers.h"
+
+namespace mavu::linux_backend {
+namespace {
+
+using platform::Via;
+using platform::Wait;
+using testing::read_file;
+using testing::write_file;
+
+// Writes each of its arguments on a line of its own to the file named by $ARGS_OUT, then ends
+// with the status given by $EXIT_WITH (0 when unset). Shell built-ins only: PATH may be empty.
+const std::string k_record_args =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$ARGS_OUT\"; done\n"
+    "printf 'done\\n' >> \"$ARGS_OUT\"\n"
+    "exit ${EXIT_WITH:-0}\n";
+
+class ProgramsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_bin = m_dir.path() / "bin";
+        m_out = m_dir.path() / "args.txt";
+    }
+    // A program of ours that records its arguments, under the given name in bin/.
+    std::filesystem::path program(const std::string& name) {
+        const auto path = m_bin / name;
+        write_file(path, k_record_args, 0755);
+        return path;
+    }
+    std::string recorded(double seconds = 5.0) {
+        testing::wait_until([&] { return read_file(m_out).ends_with("done\n"); }, seconds);
+        return read_file(m_out);
+    }
+
+    testing::TempDir m_dir;
+    std::filesystem::path m_bin, m_out;
+    testing::ScopedEnv m_args_out{"ARGS_OUT", ""};
+    std::unique_ptr<testing::ScopedEnv> m_path;
+    void only_our_programs_in_path() {
+        m_path = std::make_unique<testing::ScopedEnv>("PATH", m_bin.string());
+        ::setenv("ARGS_OUT", m_out.c_str(), 1);
+    }
+};
+
+TEST(CommandLines, SplitAtBlanksWithQuotesGroupingAndNothingElseSpecial) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"calc", {"calc"}},
+        {"  prog  a   b ", {"prog", "a", "b"}},
+        {"\"/opt/My Apps/run\" --x \"two words\"", {"/opt/My Apps/run", "--x", "two words"}},
+        {"prog a;b|c $(rm -rf /) `id` *.txt > out & ~",
+         {"prog", "a;b|c", "$(rm", "-rf", "/)", "`id`", "*.txt", ">", "out", "&", "~"}},
+        {"prog \"\" x", {"prog", "", "x"}},
+        {"", {}},
+    };
+    for (const auto& [line, words] : cases) EXPECT_EQ(split_command_line(line), words) << line;
+}
+
+TEST_F(ProgramsTest, VocabularyCommandsBecomeTheInstalledPrograms) {
+    program("systemctl");
+    program("kcalc");
+    only_our_programs_in_path();
+    EXPECT_EQ(command_argv(Via::Shell, "shutdown /s"),
+              (std::vector<std::string>{"systemctl", "poweroff"}));
+    EXPECT_EQ(command_argv(Via::Shell, "shutdown /r"),
+              (std::vector<std::string>{"systemctl", "reboot"}));
+    EXPECT_EQ(command_argv(Via::Direct, "calc.exe"), (std::vector<std::string>{"kcalc"}));
+
+    // The power-off request really reaches the program that serves it (ours, here).
+    PosixProcesses processes;
+    EXPECT_EQ(processes.run(Via::Shell, "shutdown /s", Wait::ForExit), 0);
+    EXPECT_EQ(recorded(), "poweroff\ndone\n");
+}
+
+TEST_F(ProgramsTest, AVocabularyCommandWithNothingInstalledSaysWhatWasTried) {
+    only_our_programs_in_path();
+    try {
+        command_argv(Via::Direct, "calc.exe");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "no calculator program is installed (tried gnome-calculator, kcalc, mate-calc, "
+                  "galculator, qalculate-gtk, xcalc)");
+    }
+}
+
+TEST_F(ProgramsTest, APathFullOfShellCharactersRunsAsItIs) {
+    // The path itself is one argument: none of its characters means anything.
+    const auto odd = program("we$ird;name & (1) `x`.sh");
+    ::setenv("ARGS_OUT", m_out.c_str(), 1);
+    PosixProcesses processes;
+    EXPECT_EQ(processes.run(Via::Shell, odd.string(), Wait::ForExit), 0);
+    EXPECT_EQ(recorded(), "done\n");
+    EXPECT_EQ(processes.run(Via::Shell, "\"" + odd.string() + "\"", Wait::ForExit), 0);
+}
+
+TEST_F(ProgramsTest, ArgumentsWithMetacharactersArriveUnchanged) {
+    const auto prog = program("args");
+    ::setenv("ARGS_OUT", m_out.c_str(), 1);
+    PosixProcesses processes;
+    const std::string command = prog.string() + " \"semi;colon | pipe\" $HOME *.txt \"$(touch " +
+                                (m_dir.path() / "pwned").string() + ")\"";
+    EXPECT_EQ(processes.run(Via::Direct, command, Wait::ForExit), 0);
+    EXPECT_EQ(recorded(), "semi;colon | pipe\n$HOME\n*.txt\n$(touch " +
+                              (m_dir.path() / "pwned").string() + ")\ndone\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "pwned"));
+}
+
+TEST_F(ProgramsTest, ExitStatusWhenWaitingAndZeroAtOnceWhenNot) {
+    const auto prog = program("ends");
+    ::setenv("ARGS_OUT", m_out.c_str(), 1);
+    testing::ScopedEnv status("EXIT_WITH", "7");
+    PosixProcesses processes;
+    EXPECT_EQ(processes.run(Via::Shell, prog.string(), Wait::ForExit), 7);
+
+    const auto slow = m_bin / "slow";
+    write_file(slow, "#!/bin/sh\nsleep 2\nexit 3\n", 0755);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(processes.run(Via::Direct, slow.string(), Wait::NoWait), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(ProgramsTest, WindowsSeparatorsAndDocumentsWithTheirApplication) {
+    program("xdg-open");
+    only_our_programs_in_path();
+    const auto song = m_dir.path() / "Music" / "song one.mp3";
+    write_file(song, "ID3");
+    std::string windows_form = song.string();
+    std::replace(windows_form.begin() + 1, windows_form.end(), '/', '\\');
+    // A document goes to the application associated with it; run directly it is not a program.
+    EXPECT_EQ(command_argv(Via::Shell, windows_form),
+              (std::vector<std::string>{"xdg-open", song.string()}));
+    EXPECT_EQ(command_argv(Via::Direct, song.string()), (std::vector<std::string>{song.string()}));
+    PosixProcesses processes;
+    EXPECT_EQ(processes.run(Via::Shell, windows_form, Wait::ForExit), 0);
+    EXPECT_EQ(recorded(), song.string() + "\ndone\n");
+}
+
+TEST_F(ProgramsTest, AProgramThatCannotStartThrows) {
+    only_our_programs_in_path();
+    PosixProcesses processes;
+    EXPECT_THROW(processes.run(Via::Direct, "no-such-program --flag", Wait::ForExit),
+                 std::runtime_error);
+    EXPECT_THROW(processes.run(Via::Shell, "", Wait::NoWait), std::runtime_error);
+}
+
+TEST_F(ProgramsTest, BrowserGetsTheAddressAsOneArgument) {
+    program("xdg-open");
+    only_our_programs_in_path();
+    XdgBrowser browser;
+    const std::string address =
+        "https://www.google.com/search?q=what is 2+2 & \"why\"; $(id) `uname` 'x' | y > z";
+    browser.open(address);
+    EXPECT_EQ(recorded(), address + "\ndone\n");
+}
+
+TEST_F(ProgramsTest, BrowserWithoutXdgOpenThrows) {
+    only_our_programs_in_path();
+    XdgBrowser browser;
+    EXPECT_THROW(browser.open("https://mavu.app/mavu/"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace mavu::linux_backend
