@@ -36,7 +36,8 @@ class EspeakSpeechEngine final : public platform::SpeechEngine {
     void speak(const std::string& text) override;
 
     /// Called by speak, once per text, right after the text's first samples have been handed
-    /// over to the server (for latency measurements). Unset by default.
+    /// over to the server (for latency measurements). It runs on the speaking thread with the
+    /// engine locked, so it must not call the engine. Unset by default.
     void set_audio_started_hook(std::function<void()> hook);
     /// Seconds of audio the last text spoken by this instance made; 0 before the first.
     double last_audio_seconds() const;
