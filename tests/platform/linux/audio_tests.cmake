@@ -1,0 +1,36 @@
+# Tests of the Linux audio backends. Included from tests/CMakeLists.txt.
+#
+# The component tests run against a real PulseAudio daemon that scripts/with_pulseaudio.sh
+# starts for each test executable and stops afterwards; they are labelled `audio`.
+
+if(TARGET mavu_platform_linux_audio)
+  set(audio_dir ${CMAKE_CURRENT_LIST_DIR})
+
+  mavu_test(audio_tables_test unit
+    SOURCES ${audio_dir}/audio_tables_test.cpp
+    LIBS mavu_platform_linux_audio mavu_alarm_sounds)
+  target_compile_definitions(audio_tables_test PRIVATE
+    MAVU_SOURCE_SOUNDS="${PROJECT_SOURCE_DIR}/resources/sounds"
+    MAVU_BUILD_SOUNDS="${PROJECT_BINARY_DIR}/share/mavu/sounds")
+
+  add_executable(pulse_tone_player ${audio_dir}/pulse_tone_player.cpp)
+  target_link_libraries(pulse_tone_player PRIVATE PkgConfig::MAVU_AUDIO)
+
+  add_library(mavu_pulse_test_support STATIC ${audio_dir}/pulse_test_support.cpp)
+  target_link_libraries(mavu_pulse_test_support PUBLIC mavu_platform_linux_audio)
+  target_include_directories(mavu_pulse_test_support PUBLIC ${audio_dir})
+  target_compile_definitions(mavu_pulse_test_support PRIVATE
+    MAVU_TONE_PLAYER="$<TARGET_FILE:pulse_tone_player>")
+  add_dependencies(mavu_pulse_test_support pulse_tone_player)
+
+  foreach(name audio_pulse_test audio_playback_test)
+    add_executable(${name} ${audio_dir}/${name}.cpp)
+    target_link_libraries(${name} PRIVATE mavu_pulse_test_support mavu_winv mavu_core
+      GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+      MAVU_SOURCE_SOUNDS="${PROJECT_SOURCE_DIR}/resources/sounds")
+    add_test(NAME audio.${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pulseaudio.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(audio.${name} PROPERTIES LABELS audio TIMEOUT 180)
+  endforeach()
+endif()

@@ -1,0 +1,101 @@
+#pragma once
+// Helpers of the audio component tests, which run against a real PulseAudio daemon started by
+// scripts/with_pulseaudio.sh: a second program that plays, a recorder of what reaches the
+// default sink, and bounded waits.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mavu::test {
+
+/// Polls cond every 20 ms until it holds or the time is up; returns whether it held.
+bool wait_until(const std::function<bool()>& cond,
+                std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+/// A program started with an argument vector (never a shell), with extra environment entries.
+/// The destructor ends it by its process id (SIGTERM) and reaps it.
+class ChildProcess {
+  public:
+    ChildProcess(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& extra_env = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    /// Ends the program now and waits for it.
+    void stop();
+
+  private:
+    pid_t m_pid = -1;
+};
+
+/// The command line of the tone player built beside the tests: it plays to the default sink
+/// (or to PULSE_SINK when that is in its environment) for the given seconds.
+std::vector<std::string> tone_player_argv(double seconds, int channels = 1);
+
+/// Records the default sink's monitor (what the sink plays), mono, k_record_rate samples a
+/// second, from construction until stop. While it records, the null sink plays with a short
+/// latency (it otherwise renders up to 2 s ahead while idle, which delays what starts playing).
+class MonitorRecorder {
+  public:
+    static constexpr unsigned k_record_rate = 16000;
+
+    MonitorRecorder();
+    ~MonitorRecorder();
+    MonitorRecorder(const MonitorRecorder&) = delete;
+    MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+    /// Samples recorded so far.
+    std::size_t recorded();
+    /// The samples from index first on, as recorded so far.
+    std::vector<std::int16_t> since(std::size_t first);
+    /// Stops recording. Throws when the recording failed.
+    void stop();
+
+  private:
+    void run();
+
+    void* m_stream = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::vector<std::int16_t> m_samples;
+    std::string m_error;
+    std::thread m_thread;
+};
+
+/// The largest magnitude among samples [begin, end).
+int peak(const std::vector<std::int16_t>& samples, std::size_t begin = 0,
+         std::size_t end = SIZE_MAX);
+/// Root mean square of samples [begin, end).
+double rms(const std::vector<std::int16_t>& samples, std::size_t begin = 0,
+           std::size_t end = SIZE_MAX);
+/// Index of the first and one past the last sample louder than threshold; {0, 0} for none.
+std::pair<std::size_t, std::size_t> loud_span(const std::vector<std::int16_t>& samples,
+                                              int threshold);
+
+/// Raw channel volumes as PulseAudio keeps them, through a connection of the test's own (not
+/// through the backends under test).
+std::vector<std::uint32_t> sink_input_volume(std::uint32_t index);
+std::vector<std::uint32_t> default_sink_volume();
+/// Sets a sink input's channels to the given raw volumes.
+void set_sink_input_volume(std::uint32_t index, const std::vector<std::uint32_t>& channels);
+/// The number of sink inputs on every sink.
+int sink_input_count();
+/// Makes the named sink the default one.
+void set_default_sink(const std::string& name);
+/// Ends the server's connections of the clients of this process with the given name.
+void kill_own_clients(const std::string& client_name);
+/// Sets the default sink's channels to the given raw volumes.
+void set_default_sink_volume(const std::vector<std::uint32_t>& channels);
+
+}  // namespace mavu::test
