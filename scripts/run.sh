@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the assistant. Arguments go to mavu.
+# Installs what is missing, builds, and starts the assistant on this desktop: the window, the
+# tray icon and spoken replies, with phrases typed in this terminal (one line, one phrase).
+# Arguments go to mavu (--console: no window; --simulate SCRIPT: the simulation).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -7,4 +9,8 @@ scripts/install_packages.sh
 build=${MAVU_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${MAVU_BUILD_TYPE:-RelWithDebInfo} >/dev/null
 cmake --build "$build" -j "$(nproc)"
-exec "$build/src/mavu" "$@"
+program=$(cd "$build/src" && pwd)/mavu
+# The program finds its pictures in the folder it starts in; the build puts them beside it.
+# With arguments (a script path, say) it stays in the caller's folder.
+[ $# -eq 0 ] && cd "$build/src"
+exec "$program" "$@"

@@ -7,14 +7,12 @@
 
 #include "platform/errors.h"
 #include "platform/linux/linux_platform.h"
-#include "platform/linux/logger_file.h"
 #include "shell/assistant.h"
+#include "shell/log_file.h"
 #include "winv/winv.h"
 
 namespace mavu {
 namespace {
-
-constexpr const char* k_log_separator = "----------------------------------------";
 
 // Lines from several threads, each printed whole.
 class ConsoleOutput {
@@ -39,26 +37,6 @@ class ConsoleDisplay final : public platform::StatusDisplay {
 
   private:
     ConsoleOutput& m_out;
-};
-
-// One typed line is one phrase; its words are the transcript.
-class TypedPhrases final : public platform::Recogniser {
-  public:
-    explicit TypedPhrases(std::istream& in) : m_in(in) {}
-    platform::Phrase listen() override {
-        std::string line;
-        if (!std::getline(m_in, line)) throw platform::ListenerClosed{};
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return platform::Phrase{{}, 0, line};
-    }
-    std::string recognise(const platform::Phrase& phrase, const std::string&) override {
-        if (phrase.text.find_first_not_of(" \t") == std::string::npos)
-            throw platform::SpeechNotRecognised("nothing was typed");
-        return phrase.text;
-    }
-
-  private:
-    std::istream& m_in;
 };
 
 // Prints every spoken text, and speaks it too where there is a speech engine.
@@ -108,7 +86,7 @@ Resources find_resources() {
 // ends and the process exits, so this is never destroyed.
 struct ConsoleAssistant {
     ConsoleAssistant(std::istream& in, std::ostream& out, const ConsoleOptions& options,
-                     std::unique_ptr<linux_backend::FileLogger> file_log)
+                     std::unique_ptr<shell::LogFile> file_log)
         : log(std::move(file_log)),
           output(out),
           display(output),
@@ -125,7 +103,7 @@ struct ConsoleAssistant {
         }
         assistant = std::make_unique<Assistant>(platform.services(), find_resources());
     }
-    std::unique_ptr<linux_backend::FileLogger> log;
+    std::unique_ptr<shell::LogFile> log;
     ConsoleOutput output;
     ConsoleDisplay display;
     TypedPhrases phrases;
@@ -137,16 +115,27 @@ struct ConsoleAssistant {
 
 }  // namespace
 
+platform::Phrase TypedPhrases::listen() {
+    std::string line;
+    if (!std::getline(m_in, line)) throw platform::ListenerClosed{};
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return platform::Phrase{{}, 0, line};
+}
+
+std::string TypedPhrases::recognise(const platform::Phrase& phrase, const std::string&) {
+    if (phrase.text.find_first_not_of(" \t") == std::string::npos)
+        throw platform::SpeechNotRecognised("nothing was typed");
+    return phrase.text;
+}
+
 int run_console(std::istream& in, std::ostream& out, std::ostream& err,
                 const ConsoleOptions& options) {
-    std::unique_ptr<linux_backend::FileLogger> log;
-    try {
-        log = std::make_unique<linux_backend::FileLogger>(options.log_path);
-    } catch (const std::exception& e) {
-        err << "mavu: " << e.what() << "\n";
+    auto log = std::make_unique<shell::LogFile>(options.log_path);
+    if (!log->attach()) {
+        err << "mavu: " << log->attach_error() << "\n";
         return 1;
     }
-    log->debug(k_log_separator);
+    log->debug(shell::k_log_separator);
     // Held by a static so that workers still running at exit find it, and leak checkers do too.
     static ConsoleAssistant* console = nullptr;
     console = new ConsoleAssistant(in, out, options, std::move(log));

@@ -6,7 +6,22 @@
 #include <ostream>
 #include <string>
 
+#include "platform/recogniser.h"
+
 namespace mavu {
+
+/// Lines typed on an input stream in place of the microphone and the recogniser: one line is
+/// one phrase, its words the transcript; a blank line is a phrase that was not understood, and
+/// the end of the input closes the phrase source for good (platform::ListenerClosed).
+class TypedPhrases final : public platform::Recogniser {
+  public:
+    explicit TypedPhrases(std::istream& in) : m_in(in) {}
+    platform::Phrase listen() override;
+    std::string recognise(const platform::Phrase& phrase, const std::string& language) override;
+
+  private:
+    std::istream& m_in;
+};
 
 struct ConsoleOptions {
     std::string log_path = "mavu_logs.log";

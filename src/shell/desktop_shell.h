@@ -35,6 +35,8 @@ struct ShellParts {
     Console* console = nullptr;
     WorkingDirectory* folder = nullptr;
     LogFile* log = nullptr;
+    /// Lines of the services that started before the log file; written after its separator.
+    HeldLog* held_log = nullptr;
     Gui* gui = nullptr;
     Settings settings;
 };
@@ -84,6 +86,7 @@ class DesktopShell {
     Console& m_console;
     WorkingDirectory& m_folder;
     LogFile& m_log;
+    HeldLog* m_held_log;
     Gui& m_gui;
     Settings m_settings;
     std::unique_ptr<Assistant> m_assistant;

@@ -49,4 +49,22 @@ void LogFile::write(platform::Level level, const std::string& message) {
     if (m_also) m_also->write(level, message);
 }
 
+void HeldLog::write(platform::Level level, const std::string& message) {
+    std::unique_lock lock(m_mutex);
+    if (!m_log) {
+        m_kept.emplace_back(level, message);
+        return;
+    }
+    auto* log = m_log;
+    lock.unlock();
+    log->write(level, message);
+}
+
+void HeldLog::release_to(platform::Logger& log) {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [level, message] : m_kept) log.write(level, message);
+    m_kept.clear();
+    m_log = &log;
+}
+
 }  // namespace mavu::shell

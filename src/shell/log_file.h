@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/logger.h"
 
@@ -41,6 +43,21 @@ class LogFile final : public platform::Logger {
     std::string m_error;
     mutable std::mutex m_mutex;
     std::shared_ptr<spdlog::logger> m_file;
+};
+
+/// Keeps the lines of services that start before the log file is attached, and hands them to
+/// the log file once it is, right after the start's separator line; from then on it passes every
+/// line straight on. Safe from every thread.
+class HeldLog final : public platform::Logger {
+  public:
+    void write(platform::Level level, const std::string& message) override;
+    /// Writes the kept lines to log, then passes every later line to it.
+    void release_to(platform::Logger& log);
+
+  private:
+    std::mutex m_mutex;
+    platform::Logger* m_log = nullptr;
+    std::vector<std::pair<platform::Level, std::string>> m_kept;
 };
 
 }  // namespace mavu::shell

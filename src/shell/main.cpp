@@ -5,8 +5,37 @@
 #include "shell/qt/qt_gui.h"
 #include "shell/simulate.h"
 #ifdef MAVU_WITH_DESKTOP
+#include "platform/linux/linux_platform.h"
 #include "shell/console.h"
+#include "shell/log_file.h"
+#include "shell/qt/desktop.h"
 #endif
+
+namespace {
+
+#ifdef MAVU_WITH_DESKTOP
+// Until the main window exists there is nothing to show on; the window takes over the display.
+class NoDisplayYet final : public mavu::platform::StatusDisplay {
+  public:
+    void show(const std::string&) override {}
+    void said(const std::string&) override {}
+    void microphone(double) override {}
+};
+
+// The assistant on this desktop: window, tray, speech and the other real backends, with phrases
+// typed on standard input (there is no speech-to-text backend yet).
+[[noreturn]] void run_on_desktop(int& argc, char** argv) {
+    // They live until the process ends: the listening thread and the workers use them.
+    static mavu::shell::HeldLog backend_log;
+    static NoDisplayYet no_display;
+    static mavu::TypedPhrases phrases(std::cin);
+    static mavu::linux_backend::LinuxPlatform platform(
+        {&backend_log, &no_display, &phrases, "/sys", {}, {}});
+    mavu::shell::run_desktop(argc, argv, platform.services(), {}, &backend_log);
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Mavu, a desktop voice assistant"};
@@ -37,8 +66,12 @@ int main(int argc, char** argv) {
     }
 
     if (script.empty()) {
-        std::cerr << "mavu: use --simulate SCRIPT or --console\n";
+#ifdef MAVU_WITH_DESKTOP
+        run_on_desktop(argc, argv);
+#else
+        std::cerr << "mavu: this build has no desktop backends; use --simulate SCRIPT\n";
         return 1;
+#endif
     }
     mavu::SimulateOptions options;
     if (!log_path.empty()) options.log_path = log_path;

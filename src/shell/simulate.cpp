@@ -24,7 +24,8 @@ int simulate(std::istream& script_in, const std::string& script_name, std::ostre
     shell::SimFolder folder(sim.start().missing, std::filesystem::current_path(ec).string());
     shell::LogFile log(options.log_path.value_or(shell::k_log_file_name), sim.services().log);
     shell::SimGui gui(sim, options.mirror);
-    shell::DesktopShell desktop({sim.services(), &console, &folder, &log, &gui, Settings{}});
+    shell::DesktopShell desktop(
+        {sim.services(), &console, &folder, &log, nullptr, &gui, Settings{}});
 
     sim.state_line = [&desktop] {
         auto* assistant = desktop.assistant();

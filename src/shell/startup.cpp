@@ -40,6 +40,7 @@ DesktopShell::DesktopShell(ShellParts parts)
       m_console(*parts.console),
       m_folder(*parts.folder),
       m_log(*parts.log),
+      m_held_log(parts.held_log),
       m_gui(*parts.gui),
       m_settings(std::move(parts.settings)) {
     m_os.log = &m_log;
@@ -127,9 +128,10 @@ Resources DesktopShell::look_for_pictures(std::optional<std::string> loading) {
 }
 
 void DesktopShell::attach_log() {
-    if (m_log.attach())
-        m_os.log->debug(k_log_separator);
-    else
+    const bool attached = m_log.attach();
+    if (attached) m_os.log->debug(k_log_separator);
+    if (m_held_log) m_held_log->release_to(m_log);
+    if (!attached)
         m_console.print(
             with_address("You don't have Mavu logs file, please download it from Support website "
                          "for the programm to operate fully - "));

@@ -62,8 +62,8 @@ class ShellRun {
         LogFile log(log_path.value_or(m_log_path), m_sim.services().log);
         SimGui sim_gui(m_sim);
         Gui& gui = wrap_gui ? wrap_gui(sim_gui) : sim_gui;
-        DesktopShell desktop(
-            {m_sim.services(), &console, folder ? folder : &sim_folder, &log, &gui, Settings{}});
+        DesktopShell desktop({m_sim.services(), &console, folder ? folder : &sim_folder, &log,
+                              nullptr, &gui, Settings{}});
         m_sim.on_tray = [&sim_gui](const std::string& entry) { sim_gui.pick(entry); };
         m_menu_entries = [&sim_gui] { return sim_gui.menu().entries; };
         desktop.run();

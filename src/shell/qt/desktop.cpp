@@ -10,12 +10,13 @@
 
 namespace mavu::shell {
 
-void run_desktop(int& argc, char** argv, platform::Platform& os, Settings settings) {
+void run_desktop(int& argc, char** argv, platform::Platform& os, Settings settings,
+                 HeldLog* held_log) {
     StdConsole console;
     CurrentDirectory folder;
     LogFile log(k_log_file_name);
     QtGui gui(argc, argv);
-    DesktopShell desktop({os, &console, &folder, &log, &gui, std::move(settings)});
+    DesktopShell desktop({os, &console, &folder, &log, held_log, &gui, std::move(settings)});
     const int result = desktop.run();
     std::cout.flush();
     std::fflush(nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "platform/platform.h"
+#include "shell/log_file.h"
 
 namespace mavu::shell {
 
@@ -10,6 +11,6 @@ namespace mavu::shell {
 /// (instead of the backend's logger), then the window event loop. Main thread. Does not return:
 /// the process ends with the event loop's result, and every other thread with it.
 [[noreturn]] void run_desktop(int& argc, char** argv, platform::Platform& os,
-                              Settings settings = {});
+                              Settings settings = {}, HeldLog* held_log = nullptr);
 
 }  // namespace mavu::shell
