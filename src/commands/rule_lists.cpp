@@ -1,6 +1,7 @@
 // Both rule lists, in precedence order, group by group. The first guarded rule whose predicate
 // holds handles an utterance, so this file is the precedence between the command families.
 
+#include "commands/date_time.h"
 #include "commands/families.h"
 #include "commands/unit_conversion.h"
 #include "core/text.h"
@@ -30,7 +31,7 @@ RuleList wake_list(Families& f) {
     l.add_group("W5", {pending("translation"), pending("identity and small talk")});
     l.add_group("W6", {pending("video search and classroom"), pending("translator sites")});
     l.add_group("W7", {pending("web address"), pending("films and plans")});
-    l.add_group("W8", {unit_conversion(m), pending("date and time"), pending("whereabouts")});
+    l.add_group("W8", {unit_conversion(m), date_and_time(m), pending("whereabouts")});
     l.add_group("W9", {pending("weather and news")});
     l.add_group("W10", {pending("actor questions")});
     l.add_group("W11", {pending("pronoun questions")});
@@ -70,7 +71,7 @@ RuleList conversation_list(Families& f) {
     l.add_group("C5", {pending("translation"), pending("identity and small talk")});
     l.add_group("C6", {pending("video search and classroom"), pending("translator sites")});
     l.add_group("C7", {pending("web address"), pending("films and plans")});
-    l.add_group("C8", {unit_conversion(m), pending("date and time"), pending("whereabouts")});
+    l.add_group("C8", {unit_conversion(m), date_and_time(m), pending("whereabouts")});
     l.add_group("C9", {pending("weather and news")});
     l.add_group("C10", {pending("actor questions")});
     l.add_group("C11", {pending("pronoun questions")});
