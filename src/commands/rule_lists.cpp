@@ -4,6 +4,7 @@
 #include "commands/date_time.h"
 #include "commands/families.h"
 #include "commands/unit_conversion.h"
+#include "commands/whereabouts.h"
 #include "core/text.h"
 
 namespace mavu::commands {
@@ -31,7 +32,7 @@ RuleList wake_list(Families& f) {
     l.add_group("W5", {pending("translation"), pending("identity and small talk")});
     l.add_group("W6", {pending("video search and classroom"), pending("translator sites")});
     l.add_group("W7", {pending("web address"), pending("films and plans")});
-    l.add_group("W8", {unit_conversion(m), date_and_time(m), pending("whereabouts")});
+    l.add_group("W8", {unit_conversion(m), date_and_time(m), whereabouts(m)});
     l.add_group("W9", {pending("weather and news")});
     l.add_group("W10", {pending("actor questions")});
     l.add_group("W11", {pending("pronoun questions")});
@@ -71,7 +72,7 @@ RuleList conversation_list(Families& f) {
     l.add_group("C5", {pending("translation"), pending("identity and small talk")});
     l.add_group("C6", {pending("video search and classroom"), pending("translator sites")});
     l.add_group("C7", {pending("web address"), pending("films and plans")});
-    l.add_group("C8", {unit_conversion(m), date_and_time(m), pending("whereabouts")});
+    l.add_group("C8", {unit_conversion(m), date_and_time(m), whereabouts(m)});
     l.add_group("C9", {pending("weather and news")});
     l.add_group("C10", {pending("actor questions")});
     l.add_group("C11", {pending("pronoun questions")});

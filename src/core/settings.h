@@ -9,6 +9,8 @@ namespace mavu {
 struct Settings {
     /// The support website; pages are appended as paths ("/mavu/no-required-files/").
     std::string support_site = "https://mavu.app";
+    /// Google web search; "/search?q=" and the text are appended.
+    std::string google_search = "https://www.google.com";
 
     /// The support website's start page, opened from the tray.
     std::string support_page() const { return support_site + "/mavu/"; }

@@ -1,0 +1,198 @@
+#include "commands/whereabouts.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/number_text.h"
+#include "core/turn.h"
+
+namespace mavu::commands {
+namespace {
+
+constexpr int k_location_rate = 200;
+constexpr double k_record_seconds = 5;
+
+// A phrase of the notation: contained anywhere, or the whole utterance. In wake mode the first
+// kind also needs the wake word somewhere, the second is the wake word, a space and the phrase.
+struct Phrase {
+    enum Kind { Contains, Whole } kind;
+    const char* text;
+};
+
+// One rule holding any of the phrases in wake mode; one rule per phrase in a conversation.
+void add_rules(Run& run, Mode mode, std::initializer_list<Phrase> phrases, const Handler& act) {
+    const auto pred = [mode](const Phrase& p) {
+        if (p.kind == Phrase::Whole)
+            return eq(mode == Mode::Wake ? std::string("Mavu ") + p.text : std::string(p.text));
+        return mode == Mode::Wake ? has("Mavu") && has(p.text) : has(p.text);
+    };
+    if (mode == Mode::Conversation) {
+        for (const auto& p : phrases) run.push_back(rule(pred(p), act));
+        return;
+    }
+    std::optional<Pred> any;
+    for (const auto& p : phrases) any = any ? std::move(*any) || pred(p) : pred(p);
+    run.push_back(rule(std::move(*any), act));
+}
+
+// Questions answered with one field of the record, in list order.
+struct FieldRow {
+    const char* phrase;
+    const char* field;
+    const char* reply;  ///< the field's value follows it directly
+    bool show_after;    ///< the value goes to the Output label once it has been spoken
+};
+
+constexpr std::array<FieldRow, 8> k_field_rows = {{
+    {" my IP", "ip", "Your IP adress is...", true},
+    {" my hostname", "hostname", "Your hostname is...", true},
+    {" my street", "street", "Your street name is...", false},
+    {" my postcode", "postal", "Your postcode number is...", true},
+    {" my house", "housenumber", "Your house number is...", true},
+    {" my country", "country", "Your country is...", true},
+    {" my city", "city", "Your city is...", false},
+    {" my state", "state", "Your state is...", false},
+}};
+
+constexpr std::array<const char*, 10> k_record_fields = {
+    "ip", "hostname", "street", "housenumber", "postal", "city", "state", "country", "lat", "lng"};
+
+struct AddressLine {
+    const char* name;
+    const char* field;
+};
+constexpr std::array<AddressLine, 8> k_address_lines = {{
+    {"addr:housenumber", "housenumber"},
+    {"addr:street", "street"},
+    {"addr:city", "city"},
+    {"addr:state", "state"},
+    {"addr:country", "country"},
+    {"addr:postal", "postal"},
+    {"x", "lng"},
+    {"y", "lat"},
+}};
+
+platform::GeoRecord look_up(Turn& t) {
+    return t.io().os.geolocation->lookup();
+}
+
+std::string coordinate_text(const std::string& value) {
+    double number = 0;
+    const char* end = value.data() + value.size();
+    auto [p, ec] = std::from_chars(value.data(), end, number);
+    if (value.empty() || ec != std::errc() || p != end || !std::isfinite(number)) return value;
+    std::string text = shortest_text(number);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string lines(const platform::GeoRecord& record, std::span<const AddressLine> rows) {
+    std::string out;
+    for (const auto& row : rows) {
+        if (!out.empty()) out += '\n';
+        out += std::string(row.name) + ": " + field_text(record, row.field);
+    }
+    return out;
+}
+
+void answer_field(Turn& t, const FieldRow& row) {
+    const auto value = field_text(look_up(t), row.field);
+    t.reply(row.reply + value);
+    if (row.show_after) t.show(value);
+}
+
+void show_for_a_while(Turn& t, const std::string& text) {
+    t.show(text);
+    t.wait(k_record_seconds);
+}
+
+void tell_location(Turn& t) {
+    const auto r = look_up(t);
+    const std::string spoken = "You are in..." + field_text(r, "street") + "..." +
+                               field_text(r, "state") + "..." + field_text(r, "city") + "..." +
+                               "It's...." + field_text(r, "country");
+    t.state().repeat = spoken;
+    t.io().speech.mavu_say(spoken, Tone{k_location_rate});
+}
+
+void tell_coordinates(Turn& t) {
+    const auto coordinates = coordinates_text(look_up(t));
+    t.reply("Your coordinates are..." + coordinates);
+    t.show(coordinates);
+}
+
+// Spoken with two dots, kept for "repeat" with three, then searched for on the web.
+void show_coordinates(Turn& t) {
+    const auto coordinates = coordinates_text(look_up(t));
+    t.say("Your coordinates are.." + coordinates);
+    t.state().repeat = "Your coordinates are..." + coordinates;
+    t.show(coordinates);
+    std::string_view bare = coordinates;
+    if (bare.starts_with('[')) bare.remove_prefix(1);
+    if (bare.ends_with(']')) bare.remove_suffix(1);
+    t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + std::string(bare));
+}
+
+}  // namespace
+
+std::string field_text(const platform::GeoRecord& record, const std::string& name) {
+    const auto it = record.find(name);
+    return it == record.end() ? std::string() : it->second;
+}
+
+std::string coordinates_text(const platform::GeoRecord& record) {
+    const auto lat = field_text(record, "lat");
+    const auto lng = field_text(record, "lng");
+    if (lat.empty() && lng.empty()) return "[]";
+    return "[" + coordinate_text(lat) + ", " + coordinate_text(lng) + "]";
+}
+
+std::string record_text(const platform::GeoRecord& record) {
+    std::array<AddressLine, k_record_fields.size()> rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {k_record_fields[i], k_record_fields[i]};
+    return lines(record, rows);
+}
+
+std::string address_text(const platform::GeoRecord& record) {
+    return lines(record, k_address_lines);
+}
+
+Run whereabouts(Mode m) {
+    using P = Phrase;
+    Run run;
+    add_rules(run, m, {{P::Contains, "all about my IP"}},
+              [](Turn& t) { show_for_a_while(t, record_text(look_up(t))); });
+    for (const auto& row : k_field_rows)
+        add_rules(run, m, {{P::Contains, row.phrase}}, [&row](Turn& t) { answer_field(t, row); });
+    add_rules(run, m, {{P::Contains, "coordinates and address"}},
+              [](Turn& t) { show_for_a_while(t, address_text(look_up(t))); });
+    add_rules(run, m,
+              {{P::Contains, " my location"},
+               {P::Whole, "locate me"},
+               {P::Contains, "location of myself"},
+               {P::Contains, "location of my "},
+               {P::Whole, "where am I"},
+               {P::Whole, "where I am"}},
+              tell_location);
+    add_rules(run, m,
+              {{P::Contains, "show my coordinates"},
+               {P::Contains, "show coordinates of myself"},
+               {P::Contains, "show coordinates of my "}},
+              show_coordinates);
+    add_rules(run, m,
+              {{P::Contains, " my coordinates"},
+               {P::Contains, "coordinates of myself"},
+               {P::Contains, "coordinates of my "},
+               {P::Whole, "coordinates of me"},
+               {P::Contains, "coordinates of mine"},
+               {P::Contains, "coordinate me"}},
+              tell_coordinates);
+    return run;
+}
+
+}  // namespace mavu::commands
