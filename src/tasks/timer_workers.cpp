@@ -1,0 +1,128 @@
+#include "tasks/timer_workers.h"
+
+#include <charconv>
+
+#include "tasks/alarm_sound.h"
+
+namespace mavu::tasks {
+namespace {
+
+constexpr double k_tick_seconds = 1;
+constexpr double k_initial_wait = 1;
+
+struct Announcement {
+    const char* message;
+    int seconds;
+};
+
+// How a timer shows itself, by the mode it was set in.
+Announcement timer_announcement(Mode mode) {
+    if (mode == Mode::Wake) return {k_timer_up_wake, 5};
+    return {k_alarm_up, 10};
+}
+
+const char* ended_text(TimeUnit unit) {
+    switch (unit) {
+        case TimeUnit::Second:
+            return "seconds ended";
+        case TimeUnit::Minute:
+            return "minutes ended";
+        case TimeUnit::Hour:
+            return "hours ended";
+    }
+    return "";
+}
+
+}  // namespace
+
+void TickCounter::tick() {
+    ++m_ticks;
+    ++m_seconds;
+    if (m_seconds == 60) {
+        m_seconds = 0;
+        ++m_minutes;
+    } else if (m_unit == TimeUnit::Hour && m_minutes == 60) {
+        // The hour only turns on the tick after the sixtieth minute, so every hour costs one
+        // tick more than 3600 the first time; the seconds counter is not reset.
+        m_minutes = 0;
+        ++m_hours;
+    }
+}
+
+long long TickCounter::count() const {
+    switch (m_unit) {
+        case TimeUnit::Second:
+            return m_ticks;
+        case TimeUnit::Minute:
+            return m_minutes;
+        case TimeUnit::Hour:
+            return m_hours;
+    }
+    return 0;
+}
+
+std::optional<long long> whole_number(std::string_view text) {
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    if (text.empty() || (plus && text.front() == '-')) return std::nullopt;
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || p != end) return std::nullopt;
+    return value;
+}
+
+bool count_to(platform::Clock& clock, TimeUnit unit, std::string_view amount, double initial_wait) {
+    clock.sleep(initial_wait);
+    const auto target = whole_number(amount);
+    if (!target || *target < 0) return false;
+    TickCounter counter(unit);
+    while (counter.count() != *target) {
+        clock.sleep(k_tick_seconds);
+        counter.tick();
+    }
+    return true;
+}
+
+void thread_reminder(Services& io, const TimerJob& job, double initial_wait) {
+    if (!count_to(io.clock(), job.unit, job.amount, initial_wait)) return;
+    const auto shown = timer_announcement(job.mode);
+    // Only the short word "sec" repeats the notification, and only in a conversation.
+    const int times = job.mode == Mode::Conversation && job.unit_word == "sec" ? 2 : 1;
+    for (int i = 0; i < times; ++i) {
+        io.notices.show_toast("Mavu", shown.message, shown.seconds);
+        io.display().show(k_alarm_up);
+    }
+    io.speech.mavu_say(k_time_is_up);
+    play_alarm_music(io);
+}
+
+void thread_remind(Services& io, const TimerJob& job, double initial_wait) {
+    if (!count_to(io.clock(), job.unit, job.amount, initial_wait)) return;
+    io.speech.mavu_say("I am reminding you that" + job.amount + ended_text(job.unit));
+    play_alarm_music(io);
+}
+
+void thread_countdown(Services& io, double initial_wait) {
+    if (!count_to(io.clock(), TimeUnit::Second, std::to_string(k_countdown_amount), initial_wait))
+        return;
+    io.speech.mavu_say(k_your_reminder);
+    io.speech.mavu_say(k_seventeen_beeps);
+    play_alarm_music(io);
+}
+
+void start_timer(Services& io, TimerJob job) {
+    io.clock().start_task(
+        "timer", [&io, job = std::move(job)] { thread_reminder(io, job, k_initial_wait); });
+}
+
+void start_reminder(Services& io, TimerJob job) {
+    io.clock().start_task("reminder",
+                          [&io, job = std::move(job)] { thread_remind(io, job, k_initial_wait); });
+}
+
+void start_countdown(Services& io) {
+    io.clock().start_task("countdown", [&io] { thread_countdown(io, k_initial_wait); });
+}
+
+}  // namespace mavu::tasks
