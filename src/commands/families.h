@@ -7,6 +7,7 @@
 
 #include "commands/calculator.h"
 #include "commands/echo.h"
+#include "commands/timer_count.h"
 #include "core/rules.h"
 
 namespace mavu::commands {
@@ -14,6 +15,8 @@ namespace mavu::commands {
 struct Families {
     EchoState echo;
     CalcState calc;
+    /// The amount of the last timer or reminder; read from any thread.
+    TimerCount timer_count;
 };
 
 struct RuleLists {

@@ -1,8 +1,10 @@
 // Both rule lists, in precedence order, group by group. The first guarded rule whose predicate
 // holds handles an utterance, so this file is the precedence between the command families.
 
+#include "commands/alarms.h"
 #include "commands/date_time.h"
 #include "commands/families.h"
+#include "commands/reminders.h"
 #include "commands/unit_conversion.h"
 #include "commands/whereabouts.h"
 #include "core/text.h"
@@ -40,9 +42,9 @@ RuleList wake_list(Families& f) {
     l.add_group("W13", {pending("distance")});
     l.add_group("W14", {pending("directions from")});
     l.add_group("W15", {pending("directions to")});
-    l.add_group("W16", {pending("alarm")});
-    l.add_group("W17", {pending("timer")});
-    l.add_group("W18", {pending("reminder"), pending("social sites")});
+    l.add_group("W16", {alarm(m)});
+    l.add_group("W17", {timer(f.timer_count, m)});
+    l.add_group("W18", {reminder(f.timer_count, m), pending("social sites")});
     l.add_group("W19", {pending("twitter, facebook, instagram, freelancehunt, stack overflow")});
     l.add_group("W20", {pending("lists")});
     l.add_group("W21", {pending("list editing, games and chance")});
@@ -80,9 +82,9 @@ RuleList conversation_list(Families& f) {
     l.add_group("C13", {pending("distance")});
     l.add_group("C14", {pending("directions from")});
     l.add_group("C15", {pending("directions to")});
-    l.add_group("C16", {pending("alarm")});
-    l.add_group("C17", {pending("timer")});
-    l.add_group("C18", {pending("reminder"), pending("social sites")});
+    l.add_group("C16", {alarm(m)});
+    l.add_group("C17", {timer(f.timer_count, m)});
+    l.add_group("C18", {reminder(f.timer_count, m), pending("social sites")});
     l.add_group("C19", {pending("twitter, facebook, instagram, freelancehunt, stack overflow")});
     l.add_group("C20", {pending("lists")});
     l.add_group("C21", {pending("list editing, games and chance, choose between, make a choice, "
@@ -114,7 +116,8 @@ RuleLists build_rule_lists(Families& families) {
 
 std::vector<std::string> family_state_fields(const Families& f) {
     return {"remember=" + remembered_text(f.echo.remember_list),
-            "list=", "calc=" + calc_state_text(f.calc), "timer_count=", "search="};
+            "list=", "calc=" + calc_state_text(f.calc), "timer_count=" + f.timer_count.text(),
+            "search="};
 }
 
 }  // namespace mavu::commands
