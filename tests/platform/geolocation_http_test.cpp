@@ -1,0 +1,165 @@
+// The HTTP geolocation client against a stand-in service on loopback, started by the test and
+// stopped by its process id.
+
+#include "platform/net/geolocation_http.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+#include "commands/whereabouts.h"
+
+extern char** environ;
+
+namespace mavu::platform::net {
+namespace {
+
+// Keeps the log lines for the test to read.
+class ListLogger final : public Logger {
+  public:
+    void write(Level, const std::string& message) override { lines.push_back(message); }
+    std::vector<std::string> lines;
+};
+
+// The stand-in service: started once for all the tests of this file.
+class GeoServer : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string script = MAVU_GEO_SERVER;
+        std::vector<char*> argv = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
+                                   const_cast<char*>("60"), nullptr};
+        const int rc = posix_spawnp(&s_pid, "python3", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        ASSERT_EQ(rc, 0) << "cannot start python3";
+        // The port comes on the first line; give the interpreter at most 10 s to start.
+        std::string line;
+        pollfd p{out[0], POLLIN, 0};
+        while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
+            char buf[64];
+            const auto n = read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            line.append(buf, static_cast<std::size_t>(n));
+        }
+        close(out[0]);
+        ASSERT_NE(line.find('\n'), std::string::npos) << "the stand-in service did not start";
+        s_base = "http://127.0.0.1:" + line.substr(0, line.find('\n'));
+    }
+
+    static void TearDownTestSuite() {
+        if (s_pid <= 0) return;
+        kill(s_pid, SIGTERM);
+        waitpid(s_pid, nullptr, 0);
+        s_pid = -1;
+    }
+
+    void SetUp() override {
+        if (s_base.empty()) GTEST_SKIP() << "no stand-in service";
+    }
+
+    GeoRecord look_up(const std::string& path, long timeout_ms = 5000) {
+        GeolocationHttp client({s_base + path, 2000, timeout_ms}, &log);
+        return client.lookup();
+    }
+
+    ListLogger log;
+    static inline pid_t s_pid = -1;
+    static inline std::string s_base;
+};
+
+TEST_F(GeoServer, ReadsAFullRecord) {
+    const GeoRecord expected = {{"ip", "93.184.216.34"}, {"hostname", "host.example.net"},
+                                {"city", "Kyiv"},        {"state", "Kyiv City"},
+                                {"country", "UA"},       {"postal", "01001"},
+                                {"lat", "50.4501"},      {"lng", "30.5234"}};
+    EXPECT_EQ(look_up("/full"), expected);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(GeoServer, LeavesMissingAndNullFieldsOut) {
+    const auto record = look_up("/missing");
+    const GeoRecord expected = {{"ip", "10.1.2.3"}, {"city", "Lviv"}, {"hostname", "42"}};
+    EXPECT_EQ(record, expected);
+    // What the whereabouts rules make of it: the missing fields as empty texts.
+    EXPECT_EQ(commands::address_text(record),
+              "addr:housenumber: \naddr:street: \naddr:city: Lviv\naddr:state: \n"
+              "addr:country: \naddr:postal: \nx: \ny: ");
+    EXPECT_EQ(commands::coordinates_text(record), "[]");
+}
+
+TEST_F(GeoServer, GivesAnEmptyRecordWhenTheServiceFails) {
+    const struct {
+        const char* path;
+        const char* logged;
+    } cases[] = {
+        {"/error", "geolocation: HTTP 503"},
+        {"/nowhere", "geolocation: HTTP 404"},
+        {"/garbage", "geolocation: the reply is not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        log.lines.clear();
+        EXPECT_TRUE(look_up(c.path).empty());
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.logged});
+    }
+}
+
+TEST_F(GeoServer, GivesUpAtTheTimeOut) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(look_up("/slow", 500).empty());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // The service takes 5 s; the client stops waiting at its 0.5 s time-out.
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("imed out"), std::string::npos) << log.lines[0];
+}
+
+TEST(GeolocationHttp, GivesAnEmptyRecordWhenNothingListens) {
+    ListLogger log;
+    // Port 9 (discard) on loopback: nothing listens there on a test machine.
+    GeolocationHttp client({"http://127.0.0.1:9", 2000, 3000}, &log);
+    EXPECT_TRUE(client.lookup().empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("geolocation: ", 0), 0u);
+}
+
+TEST(GeolocationReply, IsReadIntoTheRecordFields) {
+    const struct {
+        const char* body;
+        GeoRecord record;
+    } cases[] = {
+        {R"({"ip":"1.2.3.4","region":"Bavaria","loc":" 48.1 , 11.5 "})",
+         {{"ip", "1.2.3.4"}, {"state", "Bavaria"}, {"lat", "48.1"}, {"lng", "11.5"}}},
+        {R"({"loc":"48.1"})", {}},  // no comma: no coordinates
+        {R"({"loc":[48.1,11.5],"city":""})", {{"city", ""}}},
+        {R"({"postal":12345,"country":null})", {{"postal", "12345"}}},
+        {"{}", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_geolocation_reply(c.body), c.record) << c.body;
+    EXPECT_THROW(parse_geolocation_reply("[1, 2]"), std::runtime_error);
+    EXPECT_THROW(parse_geolocation_reply("not json"), std::runtime_error);
+    EXPECT_THROW(parse_geolocation_reply(""), std::runtime_error);
+}
+
+TEST(GeolocationConfig, DefaultsToAPublicServiceWithBoundedWaits) {
+    const GeolocationConfig config;
+    EXPECT_EQ(config.host, "https://ipinfo.io");
+    EXPECT_GT(config.timeout_ms, 0);
+    EXPECT_LE(config.timeout_ms, 30000);
+    EXPECT_LE(config.connect_timeout_ms, config.timeout_ms);
+}
+
+}  // namespace
+}  // namespace mavu::platform::net
