@@ -183,7 +183,7 @@ TEST(TimerAndReminderRules, ReplyFirstThenKeepTheAmount) {
         list.add_group("G17", {timer(count, c.mode)});
         list.add_group("G18", {reminder(count, c.mode)});
         h.run([&] {
-            Turn turn(state, h.io, c.mode);
+            Turn turn(state, h.services(), c.mode);
             list.run(turn);
         });
         EXPECT_EQ(h.events({"say"}), std::vector<std::string>{std::string("say\t215\t") + c.reply});

@@ -128,7 +128,7 @@ TEST(DateAndTimeRules, SpeakAtRate200AndPutTheUsualRateBack) {
     UtteranceState state;
     state.said = "what year now";
     h.run_rules(date_and_time(Mode::Conversation), Mode::Conversation, state);
-    EXPECT_EQ(h.io.os.speech->rate(), 215);
+    EXPECT_EQ(h.services().os.speech->rate(), 215);
 }
 
 // The clock is read when the rule runs, not when the conversation began.
@@ -139,8 +139,8 @@ TEST(DateAndTimeRules, ReadTheClockWhenTheRuleRuns) {
     RuleList list(Mode::Conversation);
     list.add_group("G", {date_and_time(Mode::Conversation)});
     h.run([&] {
-        h.io.clock().sleep(15);
-        Turn turn(state, h.io, Mode::Conversation);
+        h.services().clock().sleep(15);
+        Turn turn(state, h.services(), Mode::Conversation);
         list.run(turn);
     });
     EXPECT_EQ(h.events({"say"}), std::vector<std::string>{"say\t200\tIt's February"});

@@ -175,7 +175,7 @@ TEST(WhereaboutsRules, AnswerFromAFreshLookup) {
         SimHarness h;
         FakeGeolocation geo;
         geo.record = k_full;
-        h.sim.services().geolocation = &geo;
+        h.sim().services().geolocation = &geo;
         UtteranceState state;
         state.said = c.said;
         state.repeat = "before";
@@ -191,7 +191,7 @@ TEST(WhereaboutsRules, AnswerFromAFreshLookup) {
 TEST(WhereaboutsRules, PutEmptyTextsWhereTheServiceKnewNothing) {
     SimHarness h;
     FakeGeolocation geo;
-    h.sim.services().geolocation = &geo;
+    h.sim().services().geolocation = &geo;
     RuleList list(Mode::Conversation);
     list.add_group("C8", {whereabouts(Mode::Conversation)});
     UtteranceState state;
@@ -199,7 +199,7 @@ TEST(WhereaboutsRules, PutEmptyTextsWhereTheServiceKnewNothing) {
         for (const char* said : {"where am I", "what are my coordinates"}) {
             state.said = said;
             state.c = 0;
-            Turn turn(state, h.io, Mode::Conversation);
+            Turn turn(state, h.services(), Mode::Conversation);
             list.run(turn);
         }
     });
@@ -212,11 +212,11 @@ TEST(WhereaboutsRules, LeaveAFailedLookupToTheListeningLoop) {
     SimHarness h;
     FakeGeolocation geo;
     geo.fail = "Could not resolve host";
-    h.sim.services().geolocation = &geo;
+    h.sim().services().geolocation = &geo;
     UtteranceState state;
     state.said = "what is my city";
     h.run_rules(whereabouts(Mode::Conversation), Mode::Conversation, state);
-    EXPECT_EQ(h.error, "Could not resolve host");
+    EXPECT_EQ(h.error(), "Could not resolve host");
     EXPECT_TRUE(h.events({"say", "show"}).empty());
 }
 

@@ -85,7 +85,7 @@ TEST(CountTo, WaitsTheInitialSecondThenTheTicks) {
         SCOPED_TRACE(c.amount);
         SimHarness h;
         bool reached = !c.reached;
-        h.run([&] { reached = count_to(h.io.clock(), c.unit, c.amount, 1); });
+        h.run([&] { reached = count_to(h.services().clock(), c.unit, c.amount, 1); });
         EXPECT_EQ(reached, c.reached);
         EXPECT_DOUBLE_EQ(h.elapsed_seconds(), c.seconds);
     }
@@ -132,21 +132,24 @@ TEST(TimerWorker, AnnouncesByTheModeItWasSetIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit_word);
         SimHarness h;
-        h.run([&] { thread_reminder(h.io, {c.unit, c.unit_word, "1", c.mode}, 1); });
+        h.run([&] { thread_reminder(h.services(), {c.unit, c.unit_word, "1", c.mode}, 1); });
         EXPECT_EQ(h.events({"notify", "show", "say", "play"}), joined(c.before_sounds, sounds()));
     }
 }
 
 TEST(TimerWorker, AnnouncesAfterTheAmountAndEndsSilentlyOnANonNumber) {
     SimHarness h;
-    h.run([&] { thread_reminder(h.io, {TimeUnit::Second, "seconds", "10", Mode::Wake}, 1); });
+    h.run([&] {
+        thread_reminder(h.services(), {TimeUnit::Second, "seconds", "10", Mode::Wake}, 1);
+    });
     const auto timed = h.timed_events({"notify"});
     ASSERT_EQ(timed.size(), 1u);
     EXPECT_EQ(timed[0], "11.000\tnotify\tMavu\tTimer is up!\t5");
 
     SimHarness silent;
     silent.run([&] {
-        thread_reminder(silent.io, {TimeUnit::Minute, "minutes", "5 please", Mode::Wake}, 1);
+        thread_reminder(silent.services(), {TimeUnit::Minute, "minutes", "5 please", Mode::Wake},
+                        1);
     });
     EXPECT_TRUE(silent.events({"notify", "show", "say", "play"}).empty());
 }
@@ -166,7 +169,7 @@ TEST(ReminderWorker, SaysWhichAmountEnded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         SimHarness h;
-        h.run([&] { thread_remind(h.io, {c.unit, "", c.amount, Mode::Conversation}, 1); });
+        h.run([&] { thread_remind(h.services(), {c.unit, "", c.amount, Mode::Conversation}, 1); });
         EXPECT_EQ(h.events({"notify", "show", "say", "play"}),
                   joined({std::string("say\t215\t") + c.said}, sounds()));
         // The speech starts after the 0.2 s of ducking.
@@ -177,7 +180,7 @@ TEST(ReminderWorker, SaysWhichAmountEnded) {
 
 TEST(CountdownWorker, SaysYourReminderAfter601Seconds) {
     SimHarness h;
-    h.run([&] { thread_countdown(h.io, 1); });
+    h.run([&] { thread_countdown(h.services(), 1); });
     EXPECT_EQ(h.events({"notify", "show", "say", "play"}),
               joined({"say\t215\tYour reminder", std::string("say\t215\t") + k_seventeen_beeps},
                      sounds()));
@@ -194,7 +197,7 @@ TEST(CountdownWorker, SaysYourReminderAfter601Seconds) {
 
 TEST(AlarmWorker, RingsAfterTheDelayAndNeverForAPastTime) {
     SimHarness h;
-    h.run([&] { thread_alarm(h.io, 90.5); });
+    h.run([&] { thread_alarm(h.services(), 90.5); });
     EXPECT_EQ(
         h.events({"notify", "show", "say", "play"}),
         joined({"notify\tMavu\tAlarm time is up, wake up!\t10", "show\tAlarm time is up, wake up!",
@@ -206,7 +209,7 @@ TEST(AlarmWorker, RingsAfterTheDelayAndNeverForAPastTime) {
     EXPECT_EQ(timed.at(1).substr(0, timed.at(1).find('\t')), "107.407");
 
     SimHarness past;
-    past.run([&] { thread_alarm(past.io, -0.25); });
+    past.run([&] { thread_alarm(past.services(), -0.25); });
     EXPECT_TRUE(past.events({"notify", "show", "say", "play"}).empty());
     EXPECT_DOUBLE_EQ(past.elapsed_seconds(), 0);
 }
@@ -215,10 +218,10 @@ TEST(AlarmWorker, RingsAfterTheDelayAndNeverForAPastTime) {
 TEST(TimerWorker, AnOlderWorkerKeepsItsOwnAmount) {
     SimHarness h;
     h.run([&] {
-        start_reminder(h.io, {TimeUnit::Second, "seconds", "30", Mode::Conversation});
-        h.io.clock().sleep(5);
-        start_reminder(h.io, {TimeUnit::Second, "seconds", "3", Mode::Conversation});
-        h.io.clock().sleep(200);
+        start_reminder(h.services(), {TimeUnit::Second, "seconds", "30", Mode::Conversation});
+        h.services().clock().sleep(5);
+        start_reminder(h.services(), {TimeUnit::Second, "seconds", "3", Mode::Conversation});
+        h.services().clock().sleep(200);
     });
     const auto said = h.timed_events({"say"});
     ASSERT_EQ(said.size(), 2u);
@@ -230,8 +233,8 @@ TEST(AlarmSound, DucksRaisesPlaysThenPutsEverythingBack) {
     // Master volume set to 90 (it reads back 91): the raise stops at the top, which reads back
     // 99, and the lowering takes 30 off that, so it ends about 20 lower than it started.
     SimHarness h("session music\nsession self\n");
-    h.io.volume.set_volume(90);
-    h.run([&] { play_alarm_music(h.io); });
+    h.services().volume.set_volume(90);
+    h.run([&] { play_alarm_music(h.services()); });
     std::vector<std::string> expected = {"endpoint\t-1.3480\t91", "session\tmusic\t0.10",
                                          "session\tself\t1.00", "endpoint\t-0.1553\t99"};
     expected = joined(expected, sounds());
@@ -256,9 +259,9 @@ class FailingPlayer final : public platform::SoundPlayer {
 
 TEST(AlarmSound, AFailingSoundEndsTheSequenceAndLeavesTheVolumes) {
     SimHarness h("session music\n");
-    FailingPlayer player(*h.sim.services().sound);
-    h.sim.services().sound = &player;
-    h.run([&] { play_alarm_music(h.io); });
+    FailingPlayer player(*h.sim().services().sound);
+    h.sim().services().sound = &player;
+    h.run([&] { play_alarm_music(h.services()); });
     EXPECT_EQ(h.events({"endpoint", "session", "play", "log"}),
               (std::vector<std::string>{"session\tmusic\t0.10", "endpoint\t-2.8496\t80",
                                         "play\t" + std::string(k_alarm_sounds[0]),
