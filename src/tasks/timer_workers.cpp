@@ -1,5 +1,6 @@
 #include "tasks/timer_workers.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tasks/alarm_sound.h"
@@ -7,8 +8,9 @@
 namespace mavu::tasks {
 namespace {
 
-constexpr double k_tick_seconds = 1;
 constexpr double k_initial_wait = 1;
+// Long counts wait a day at a time, so no clock is ever asked for a wait it cannot represent.
+constexpr double k_longest_wait = 86400;
 
 struct Announcement {
     const char* message;
@@ -35,28 +37,17 @@ const char* ended_text(TimeUnit unit) {
 
 }  // namespace
 
-void TickCounter::tick() {
-    ++m_ticks;
-    ++m_seconds;
-    if (m_seconds == 60) {
-        m_seconds = 0;
-        ++m_minutes;
-    } else if (m_unit == TimeUnit::Hour && m_minutes == 60) {
-        // The hour only turns on the tick after the sixtieth minute, so every hour costs one
-        // tick more than 3600 the first time; the seconds counter is not reset.
-        m_minutes = 0;
-        ++m_hours;
-    }
-}
-
-long long TickCounter::count() const {
-    switch (m_unit) {
+double counting_seconds(TimeUnit unit, long long amount) {
+    const auto n = static_cast<double>(amount);
+    switch (unit) {
         case TimeUnit::Second:
-            return m_ticks;
+            return n;
         case TimeUnit::Minute:
-            return m_minutes;
+            return 60 * n;
         case TimeUnit::Hour:
-            return m_hours;
+            // The hour turns one tick after the sixtieth minute, once; after that the seconds
+            // and minutes line up again every 3600 ticks.
+            return amount == 0 ? 0 : 3600 * n + 1;
     }
     return 0;
 }
@@ -76,11 +67,8 @@ bool count_to(platform::Clock& clock, TimeUnit unit, std::string_view amount, do
     clock.sleep(initial_wait);
     const auto target = whole_number(amount);
     if (!target || *target < 0) return false;
-    TickCounter counter(unit);
-    while (counter.count() != *target) {
-        clock.sleep(k_tick_seconds);
-        counter.tick();
-    }
+    for (double left = counting_seconds(unit, *target); left > 0; left -= k_longest_wait)
+        clock.sleep(std::min(left, k_longest_wait));
     return true;
 }
 

@@ -17,35 +17,22 @@ enum class TimeUnit { Second, Minute, Hour };
 /// The amount of a timer or reminder set without a unit word: a ten-minute countdown in seconds.
 inline constexpr int k_countdown_amount = 600;
 
-/// Counts one-second ticks the way timers and reminders do.
-/// - Second: the count is the number of ticks.
-/// - Minute: a seconds counter advances each tick and wraps at 60, advancing the minute count.
-/// - Hour: seconds and minutes as for Minute; on the first tick after the minute counter has
-///   reached 60 on which the seconds counter does not wrap, the minute counter goes back to 0
-///   and the hour count advances while the seconds keep their value. N hours are therefore
-///   reached after N * 3600 + 1 ticks.
-class TickCounter {
-  public:
-    explicit TickCounter(TimeUnit unit) : m_unit(unit) {}
-    void tick();
-    /// Ticks, minutes or hours counted so far, by the unit.
-    long long count() const;
-
-  private:
-    TimeUnit m_unit;
-    long long m_ticks = 0;
-    int m_seconds = 0;
-    long long m_minutes = 0;
-    long long m_hours = 0;
-};
+/// How long counting to the amount takes, in one-second ticks of the unit.
+/// - Second: one tick per second counted.
+/// - Minute: a seconds counter wraps at 60 and advances the minutes: 60 ticks a minute.
+/// - Hour: the minute counter that has reached 60 goes back to 0 and advances the hours only on
+///   the next tick, while the seconds keep counting, so N hours (N >= 1) take N * 3600 + 1 ticks.
+/// An amount of 0 is reached at once in every unit.
+double counting_seconds(TimeUnit unit, long long amount);
 
 /// The amount read as a whole number: an optional sign and decimal digits, nothing else.
 /// Nothing when the text is not one or does not fit.
 std::optional<long long> whole_number(std::string_view text);
 
-/// Waits initial_wait seconds, then counts one-second ticks of the unit until the count reaches
-/// the amount. Returns false right after the initial wait, having counted nothing, when the
-/// amount is not a whole number or is below 0 (a count that would never reach it).
+/// Waits initial_wait seconds, then the counting_seconds of the amount. Returns false right
+/// after the initial wait, having counted nothing, when the amount is not a whole number or is
+/// below 0 (a count that would never reach it). The amount is fixed when the count starts, so
+/// the count is a few long waits (a day at most each) rather than a wake-up every second.
 bool count_to(platform::Clock& clock, TimeUnit unit, std::string_view amount, double initial_wait);
 
 /// What a timer or reminder was set for. The worker keeps its own copy: a later timer or

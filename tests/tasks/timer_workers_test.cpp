@@ -14,34 +14,42 @@ namespace {
 
 using testing::SimHarness;
 
-// Ticks until the counter shows the amount; -1 when it has not within the limit.
-long long ticks_to_reach(TimeUnit unit, long long amount, long long limit) {
-    TickCounter counter(unit);
-    long long ticks = 0;
-    while (counter.count() != amount) {
-        if (ticks == limit) return -1;
-        const auto before = counter.count();
-        counter.tick();
+// The reference count: the seconds, minutes and hours counters as they advance tick by tick.
+long long ticks_to_reach(TimeUnit unit, long long amount) {
+    long long ticks = 0, seconds = 0, minutes = 0, hours = 0;
+    const auto count = [&] {
+        return unit == TimeUnit::Second ? ticks : unit == TimeUnit::Minute ? minutes : hours;
+    };
+    while (count() != amount) {
         ++ticks;
-        if (counter.count() != before && counter.count() != before + 1) return -2;  // skipped
+        if (++seconds == 60) {
+            seconds = 0;
+            ++minutes;
+        } else if (unit == TimeUnit::Hour && minutes == 60) {
+            minutes = 0;
+            ++hours;
+        }
     }
     return ticks;
 }
 
-TEST(TickCounter, ReachesEachUnitAfterItsTicks) {
+TEST(CountingSeconds, MatchTheTickByTickCount) {
     const struct {
         TimeUnit unit;
         long long amount;
-        long long ticks;
+        double seconds;
     } cases[] = {
         {TimeUnit::Second, 0, 0},     {TimeUnit::Second, 10, 10}, {TimeUnit::Second, 61, 61},
         {TimeUnit::Minute, 0, 0},     {TimeUnit::Minute, 1, 60},  {TimeUnit::Minute, 2, 120},
         {TimeUnit::Minute, 61, 3660}, {TimeUnit::Hour, 0, 0},     {TimeUnit::Hour, 1, 3601},
-        {TimeUnit::Hour, 2, 7201},    {TimeUnit::Hour, 3, 10801},
+        {TimeUnit::Hour, 2, 7201},    {TimeUnit::Hour, 3, 10801}, {TimeUnit::Hour, 5, 18001},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ticks_to_reach(c.unit, c.amount, 20000), c.ticks)
-            << static_cast<int>(c.unit) << " " << c.amount;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.unit)) + " " + std::to_string(c.amount));
+        EXPECT_EQ(counting_seconds(c.unit, c.amount), c.seconds);
+        EXPECT_EQ(ticks_to_reach(c.unit, c.amount), static_cast<long long>(c.seconds));
+    }
+    EXPECT_EQ(counting_seconds(TimeUnit::Hour, 1000000000000LL), 3.6e15 + 1);
 }
 
 TEST(WholeNumber, AcceptsASignAndDigitsOnly) {
@@ -76,10 +84,11 @@ TEST(CountTo, WaitsTheInitialSecondThenTheTicks) {
         bool reached;
         double seconds;
     } cases[] = {
-        {TimeUnit::Second, "10", true, 11}, {TimeUnit::Second, "0", true, 1},
-        {TimeUnit::Minute, "2", true, 121}, {TimeUnit::Hour, "1", true, 3602},
-        {TimeUnit::Hour, "2", true, 7202},  {TimeUnit::Second, "5 please", false, 1},
-        {TimeUnit::Minute, "-5", false, 1}, {TimeUnit::Second, "", false, 1},
+        {TimeUnit::Second, "10", true, 11},       {TimeUnit::Second, "0", true, 1},
+        {TimeUnit::Minute, "2", true, 121},       {TimeUnit::Hour, "1", true, 3602},
+        {TimeUnit::Hour, "2", true, 7202},        {TimeUnit::Hour, "48", true, 172802},
+        {TimeUnit::Second, "5 please", false, 1}, {TimeUnit::Minute, "-5", false, 1},
+        {TimeUnit::Second, "", false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
