@@ -13,6 +13,7 @@
 #include "platform/linux/shortcuts_desktop.h"
 #include "platform/linux/unavailable.h"
 #include "platform/linux/windows_x11.h"
+#include "platform/net/geolocation_http.h"
 
 namespace mavu::linux_backend {
 namespace {
@@ -54,6 +55,7 @@ struct LinuxPlatform::Owned {
     DesktopShortcutWriter shortcuts;
     std::unique_ptr<UnavailableRecogniser> recogniser;
     UnavailableOnline online{k_no_online};
+    platform::net::GeolocationHttp geolocation;
 
     explicit Owned(const LinuxOptions& o)
         : clock(o.log),
@@ -61,7 +63,8 @@ struct LinuxPlatform::Owned {
           processes(o.log),
           battery(o.sysfs_root),
           brightness(clock, o.sysfs_root, set_backlight_through_logind),
-          shortcuts(user_launcher_folders()) {}
+          shortcuts(user_launcher_folders()),
+          geolocation({}, o.log) {}
 };
 
 LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
@@ -92,7 +95,7 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
         w.recogniser = std::make_unique<UnavailableRecogniser>(
             "no microphone recogniser is part of this build; use --console to type");
     log.warning("online services: " + std::string(k_no_online) +
-                "; encyclopedia, translation, speed test and geolocation will fail");
+                "; encyclopedia, translation and speed test will fail");
 
     m_platform = platform::Platform{
         &w.clock,
@@ -110,7 +113,7 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
         w.audio.sound.get(),
         &w.battery,
         &w.brightness,
-        &w.online,
+        &w.geolocation,
         &w.online,
         &w.online,
         &w.online,
