@@ -31,9 +31,7 @@ const std::vector<std::string> k_corpus = {
     "Mavu open google.com",
     "what is the weather in Paris",
     "how far is it to Rome",
-    "Mavu set an alarm for 7 30",
-    "set a timer for 5 minutes",
-    "remind me in 10 minutes",
+
     "add milk to my list",
     "roll a dice",
     "flip a coin",
