@@ -18,17 +18,17 @@ std::runtime_error playback_error(const char* what, int error) {
 PulsePlayback::PulsePlayback(const std::string& stream_name, unsigned sample_rate,
                              unsigned channels, double buffer_seconds)
     : m_channels(channels) {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, sample_rate, static_cast<std::uint8_t>(channels)};
+    const pa_sample_spec format{PA_SAMPLE_S16NE, sample_rate, static_cast<std::uint8_t>(channels)};
     // A short target buffer lets the first samples be heard soon; the server's default of
     // two seconds would hold a short reply back until drain.
     const auto target = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(buffer_seconds * PA_USEC_PER_SEC), &spec));
+        pa_usec_to_bytes(static_cast<pa_usec_t>(buffer_seconds * PA_USEC_PER_SEC), &format));
     const std::uint32_t server_default = static_cast<std::uint32_t>(-1);
     const pa_buffer_attr attr{server_default, target, server_default, server_default,
                               server_default};
     int error = 0;
     m_stream = pa_simple_new(nullptr, "Mavu", PA_STREAM_PLAYBACK, nullptr, stream_name.c_str(),
-                             &spec, nullptr, &attr, &error);
+                             &format, nullptr, &attr, &error);
     if (!m_stream) throw playback_error("cannot open a stream", error);
 }
 

@@ -58,14 +58,14 @@ std::vector<std::string> tone_player_argv(double seconds, int channels) {
 }
 
 MonitorRecorder::MonitorRecorder() {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, k_record_rate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16NE, k_record_rate, 1};
     // Small fragments: what the sink plays reaches the test within about 10 ms.
     const std::uint32_t server_default = static_cast<std::uint32_t>(-1);
     const pa_buffer_attr attr{server_default, server_default, server_default, server_default,
                               static_cast<std::uint32_t>(k_record_rate / 100 * 2)};
     int error = 0;
     m_stream = pa_simple_new(nullptr, "Mavu test", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "Monitor",
-                             &spec, nullptr, &attr, &error);
+                             &format, nullptr, &attr, &error);
     if (!m_stream) throw std::runtime_error(std::string("recorder: ") + pa_strerror(error));
     m_thread = std::thread([this] { run(); });
 }

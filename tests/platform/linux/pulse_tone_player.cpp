@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pulse_tone_player: 1 or 2 channels\n");
         return 2;
     }
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, rate, static_cast<std::uint8_t>(channels)};
+    const pa_sample_spec format{PA_SAMPLE_S16NE, rate, static_cast<std::uint8_t>(channels)};
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "Tone player", PA_STREAM_PLAYBACK, nullptr, "Tone",
-                                      &spec, nullptr, nullptr, &error);
+                                      &format, nullptr, nullptr, &error);
     if (!stream) {
         std::fprintf(stderr, "pulse_tone_player: %s\n", pa_strerror(error));
         return 1;
