@@ -33,4 +33,13 @@ if(TARGET mavu_platform_linux_audio)
       COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pulseaudio.sh $<TARGET_FILE:${name}>)
     set_tests_properties(audio.${name} PROPERTIES LABELS audio TIMEOUT 180)
   endforeach()
+
+  # One spoken reply through the core's speech output on the real backends.
+  add_executable(spoken_reply_test ${audio_dir}/spoken_reply_test.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/linux/clock_std.cpp)
+  target_link_libraries(spoken_reply_test PRIVATE mavu_pulse_test_support mavu_core
+    GTest::gtest GTest::gtest_main)
+  add_test(NAME audio.spoken_reply_test
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pulseaudio.sh $<TARGET_FILE:spoken_reply_test>)
+  set_tests_properties(audio.spoken_reply_test PROPERTIES LABELS audio TIMEOUT 180)
 endif()
