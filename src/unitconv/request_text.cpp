@@ -7,67 +7,14 @@
 #include <array>
 #include <optional>
 
+#include "core/utf8.h"
+
 namespace mavu::unitconv {
 namespace {
 
-locale_t utf8_locale() {
-    static const locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        if (!l) l = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
-        return l;
-    }();
-    return loc;
-}
-
-// One character of a text: a code point, or a byte that is not part of valid UTF-8.
-struct Char {
-    char32_t cp = 0;
-    std::size_t size = 1;
-    bool valid = true;
-};
-
-Char decode_at(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {lead, 1, true};
-    std::size_t len = 0;
-    char32_t cp = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        len = 2, cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        len = 3, cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        len = 4, cp = lead & 0x07;
-    } else {
-        return {lead, 1, false};
-    }
-    if (i + len > text.size()) return {lead, 1, false};
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) return {lead, 1, false};
-        cp = (cp << 6) | (byte(k) & 0x3F);
-    }
-    static constexpr char32_t k_min[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < k_min[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {lead, 1, false};
-    return {cp, len, true};
-}
-
-void encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+using utf8::Char;
+using utf8::decode_at;
+using utf8::encode;
 
 // White space as text trimming knows it: the ASCII kinds, the separators U+001C to U+001F and
 // the Unicode spaces.
@@ -88,7 +35,7 @@ bool is_word(const Char& c) {
         return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
                ch == '_';
     }
-    return iswalnum_l(static_cast<wint_t>(c.cp), utf8_locale()) != 0;
+    return iswalnum_l(static_cast<wint_t>(c.cp), utf8::locale()) != 0;
 }
 
 bool is_ascii_letter(char c) {
@@ -192,7 +139,7 @@ std::string lower_stripped(std::string_view text) {
             const char ch = static_cast<char>(c.cp);
             out += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
         } else {
-            encode(static_cast<char32_t>(towlower_l(static_cast<wint_t>(c.cp), utf8_locale())),
+            encode(static_cast<char32_t>(towlower_l(static_cast<wint_t>(c.cp), utf8::locale())),
                    out);
         }
         if (!is_space(c)) last_kept = out.size();
