@@ -8,10 +8,6 @@
 namespace mavu {
 namespace {
 
-using platform::Level;
-
-constexpr const char* k_app_title = "Mavu - Dozev Zavar Zavodedir";
-
 struct Greeting {
     int from_hour;
     int to_hour;

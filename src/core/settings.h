@@ -6,6 +6,10 @@
 
 namespace mavu {
 
+/// The program's title: its window, its tray tooltip, the head of its notifications, and what
+/// the window search looks for.
+inline constexpr const char* k_app_title = "Mavu - Dozev Zavar Zavodedir";
+
 struct Settings {
     /// The support website; pages are appended as paths ("/mavu/no-required-files/").
     std::string support_site = "https://mavu.app";

@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "core/resources.h"
+#include "core/settings.h"
 #include "platform/status_display.h"
 
 namespace mavu::shell {
-
-/// The main window's title; the window searches at start-up and exit look for it.
-inline constexpr const char* k_app_title = "Mavu - Dozev Zavar Zavodedir";
 
 /// The main window's first texts, set when it is built.
 inline constexpr const char* k_first_output = "Wait a minute, I haven't said anything yet?";
