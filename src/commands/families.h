@@ -8,6 +8,8 @@
 #include "commands/calculator.h"
 #include "commands/echo.h"
 #include "commands/timer_count.h"
+#include "commands/weather_routes.h"
+#include "core/discovered.h"
 #include "core/rules.h"
 
 namespace mavu::commands {
@@ -17,6 +19,10 @@ struct Families {
     CalcState calc;
     /// The amount of the last timer or reminder; read from any thread.
     TimerCount timer_count;
+    /// Films, music and application paths found by the discovery scan; written by its task.
+    Discovered discovered;
+    /// The subject of the last web or encyclopedia search (for_next_search).
+    SearchSubject for_next_search;
 };
 
 struct RuleLists {

@@ -4,8 +4,13 @@
 #include "commands/alarms.h"
 #include "commands/date_time.h"
 #include "commands/families.h"
+#include "commands/films.h"
+#include "commands/launcher.h"
+#include "commands/music.h"
 #include "commands/reminders.h"
 #include "commands/unit_conversion.h"
+#include "commands/weather_routes.h"
+#include "commands/web_shortcuts.h"
 #include "commands/whereabouts.h"
 #include "core/text.h"
 
@@ -33,19 +38,19 @@ RuleList wake_list(Families& f) {
     l.add_group("W4", {echo_memory(f.echo, m)});
     l.add_group("W5", {pending("translation"), pending("identity and small talk")});
     l.add_group("W6", {pending("video search and classroom"), pending("translator sites")});
-    l.add_group("W7", {pending("web address"), pending("films and plans")});
+    l.add_group("W7", {web_address(m), films_and_plans(f.discovered, m)});
     l.add_group("W8", {unit_conversion(m), date_and_time(m), whereabouts(m)});
-    l.add_group("W9", {pending("weather and news")});
-    l.add_group("W10", {pending("actor questions")});
-    l.add_group("W11", {pending("pronoun questions")});
-    l.add_group("W12", {pending("places")});
-    l.add_group("W13", {pending("distance")});
-    l.add_group("W14", {pending("directions from")});
-    l.add_group("W15", {pending("directions to")});
+    l.add_group("W9", {weather_and_news(m)});
+    l.add_group("W10", {actor_questions(f.for_next_search, m)});
+    l.add_group("W11", {pronoun_questions(f.for_next_search, m)});
+    l.add_group("W12", {places(m)});
+    l.add_group("W13", {distance(m)});
+    l.add_group("W14", {directions_from(m)});
+    l.add_group("W15", {directions_to(m)});
     l.add_group("W16", {alarm(m)});
     l.add_group("W17", {timer(f.timer_count, m)});
-    l.add_group("W18", {reminder(f.timer_count, m), pending("social sites")});
-    l.add_group("W19", {pending("twitter, facebook, instagram, freelancehunt, stack overflow")});
+    l.add_group("W18", {reminder(f.timer_count, m), social_sites(m)});
+    l.add_group("W19", {social_search_sites(m)});
     l.add_group("W20", {pending("lists")});
     l.add_group("W21", {pending("list editing, games and chance")});
     l.add_group("W22", {pending("choose between, rock paper scissors, rock and paper outcomes")});
@@ -56,8 +61,8 @@ RuleList wake_list(Families& f) {
     l.add_group("W24", {pending("find on the site with a text"), pending("windows and tabs"),
                         pending("media keys"), pending("display, sound and radio settings"),
                         pending("editing keys")});
-    l.add_group("W25", {pending("music"), pending("launcher: camera settings to chrome")});
-    l.add_group("W26", {pending("notes, launcher: sublime text to photoshop"), pending("thanks")});
+    l.add_group("W25", {music(f.discovered, m), launcher_first(f.discovered, m)});
+    l.add_group("W26", {notes_and_launcher_second(f.discovered, m), pending("thanks")});
     l.add_group("W27", {pending("encyclopedia")});
     l.add_group("W28", {pending("web search"), pending("conversation end, wait and power"),
                         pending("small talk and greetings"), pending("bare wake word")});
@@ -73,19 +78,19 @@ RuleList conversation_list(Families& f) {
     l.add_group("C4", {echo_memory(f.echo, m)});
     l.add_group("C5", {pending("translation"), pending("identity and small talk")});
     l.add_group("C6", {pending("video search and classroom"), pending("translator sites")});
-    l.add_group("C7", {pending("web address"), pending("films and plans")});
+    l.add_group("C7", {web_address(m), films_and_plans(f.discovered, m)});
     l.add_group("C8", {unit_conversion(m), date_and_time(m), whereabouts(m)});
-    l.add_group("C9", {pending("weather and news")});
-    l.add_group("C10", {pending("actor questions")});
-    l.add_group("C11", {pending("pronoun questions")});
-    l.add_group("C12", {pending("places")});
-    l.add_group("C13", {pending("distance")});
-    l.add_group("C14", {pending("directions from")});
-    l.add_group("C15", {pending("directions to")});
+    l.add_group("C9", {weather_and_news(m)});
+    l.add_group("C10", {actor_questions(f.for_next_search, m)});
+    l.add_group("C11", {pronoun_questions(f.for_next_search, m)});
+    l.add_group("C12", {places(m)});
+    l.add_group("C13", {distance(m)});
+    l.add_group("C14", {directions_from(m)});
+    l.add_group("C15", {directions_to(m)});
     l.add_group("C16", {alarm(m)});
     l.add_group("C17", {timer(f.timer_count, m)});
-    l.add_group("C18", {reminder(f.timer_count, m), pending("social sites")});
-    l.add_group("C19", {pending("twitter, facebook, instagram, freelancehunt, stack overflow")});
+    l.add_group("C18", {reminder(f.timer_count, m), social_sites(m)});
+    l.add_group("C19", {social_search_sites(m)});
     l.add_group("C20", {pending("lists")});
     l.add_group("C21", {pending("list editing, games and chance, choose between, make a choice, "
                                 "rock paper scissors, rock and paper outcomes")});
@@ -96,8 +101,8 @@ RuleList conversation_list(Families& f) {
                  pending("window keys"), pending("find or search on the site"),
                  pending("windows and tabs"), pending("media keys"),
                  pending("display, sound and radio settings"), pending("editing keys")});
-    l.add_group("C23", {pending("music"), pending("launcher: camera settings to chrome")});
-    l.add_group("C24", {pending("notes, launcher: sublime text to photoshop"), pending("thanks")});
+    l.add_group("C23", {music(f.discovered, m), launcher_first(f.discovered, m)});
+    l.add_group("C24", {notes_and_launcher_second(f.discovered, m), pending("thanks")});
     l.add_group("C25", {pending("encyclopedia")});
     l.add_group("C26", {pending("web search"), pending("conversation end, wait and power"),
                         pending("small talk and greetings")});
@@ -117,7 +122,7 @@ RuleLists build_rule_lists(Families& families) {
 std::vector<std::string> family_state_fields(const Families& f) {
     return {"remember=" + remembered_text(f.echo.remember_list),
             "list=", "calc=" + calc_state_text(f.calc), "timer_count=" + f.timer_count.text(),
-            "search="};
+            "search=" + f.for_next_search.value_or("")};
 }
 
 }  // namespace mavu::commands

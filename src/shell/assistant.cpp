@@ -1,11 +1,15 @@
 #include "shell/assistant.h"
 
+#include "tasks/discovery.h"
+
 namespace mavu {
 
 Assistant::Assistant(platform::Platform& os, Resources resources, Settings settings)
     : services(os, std::move(resources), std::move(settings)),
       lists(commands::build_rule_lists(families)),
-      loop(services, lists.wake, lists.conversation, state) {}
+      loop(services, lists.wake, lists.conversation, state) {
+    loop.set_start_discovery([this] { tasks::start_discovery(services, families.discovered); });
+}
 
 void Assistant::start_listening() {
     services.clock().start_task("listening", [this] { loop.threading_main_process(1); });

@@ -1,18 +1,23 @@
 #include "platform/linux/files_std.h"
 
-#include <sys/vfs.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace mavu::linux_backend {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 
 // Environment names of the program's vocabulary and their Linux counterparts.
 struct VariableRow {
@@ -21,36 +26,215 @@ struct VariableRow {
 };
 constexpr std::array<VariableRow, 1> k_variables = {{{"USERPROFILE", "HOME"}}};
 
-// Kernel file systems whose "files" are no one's documents or programs (statfs magic numbers).
-constexpr std::array<long, 17> k_pseudo_file_systems = {
-    0x9fa0,      // proc
-    0x62656572,  // sysfs
-    0x1cd1,      // devpts
-    0x27e0eb,    // cgroup
-    0x63677270,  // cgroup2
-    0x64626720,  // debugfs
-    0x73636673,  // securityfs
-    0x74726163,  // tracefs
-    0x6165676c,  // pstore
-    0xcafe4a11,  // bpf
-    0x62656570,  // configfs
-    0x65735543,  // fusectl
-    0x19800202,  // mqueue
-    0x958458f6,  // hugetlbfs
-    0x0187,      // autofs
-    0x42494e4d,  // binfmt_misc
-    0xde5e81e4,  // efivarfs
+// The discovery profile. The Windows Recycle Bin is the Trash here; the music of programs
+// ("Program Files (x86)", "AppData") is what lies under /usr and in the hidden data folders.
+constexpr std::array k_film_parts = {"/.local/share/Trash/"sv};
+constexpr std::array k_music_prefixes = {"/usr/"sv};
+constexpr std::array k_music_parts = {"/.local/"sv, "/.cache/"sv, "/.config/"sv, "/.var/"sv};
+
+// Each application of the slot table by its Linux names: the program in a "bin" folder, its
+// desktop entry in an "applications" folder.
+constexpr std::array<platform::SlotName, 37> k_slots = {{
+    {"telegram-desktop", "bin", "telegram"},
+    {"telegram-desktop.desktop", "applications", "telegram"},
+    {"org.telegram.desktop.desktop", "applications", "telegram"},
+    {"viber.desktop", "applications", "viber"},
+    {"google-chrome", "bin", "chrome"},
+    {"google-chrome-stable", "bin", "chrome"},
+    {"google-chrome.desktop", "applications", "chrome"},
+    {"subl", "bin", "sublime"},
+    {"sublime_text.desktop", "applications", "sublime"},
+    {"skypeforlinux", "bin", "skype"},
+    {"skypeforlinux.desktop", "applications", "skype"},
+    {"teamviewer", "bin", "teamviewer"},
+    {"com.teamviewer.TeamViewer.desktop", "applications", "teamviewer"},
+    {"obs", "bin", "obsstudio"},
+    {"com.obsproject.Studio.desktop", "applications", "obsstudio"},
+    {"microsoft-edge", "bin", "microsoft_edge"},
+    {"microsoft-edge.desktop", "applications", "microsoft_edge"},
+    {"gnome-calendar", "bin", "calendar"},
+    {"org.gnome.Calendar.desktop", "applications", "calendar"},
+    {"zoom", "bin", "zoom"},
+    {"Zoom.desktop", "applications", "zoom"},
+    {"designer", "bin", "qt_designer"},
+    {"designer-qt5", "bin", "qt_designer"},
+    {"vlc", "bin", "vlc"},
+    {"vlc.desktop", "applications", "vlc"},
+    {"org.videolan.VLC.desktop", "applications", "vlc"},
+    {"kdenlive", "bin", "kdenlive"},
+    {"org.kde.kdenlive.desktop", "applications", "kdenlive"},
+    {"start-tor-browser", "Browser", "tor_browser"},
+    {"torbrowser.desktop", "applications", "tor_browser"},
+    {"firefox-developer-edition", "bin", "firefox_developer"},
+    {"firefox-developer-edition.desktop", "applications", "firefox_developer"},
+    {"firefox", "bin", "firefox"},
+    {"firefox-esr", "bin", "firefox"},
+    {"firefox.desktop", "applications", "firefox"},
+    {"firefox-esr.desktop", "applications", "firefox"},
+    {"binance", "bin", "binance"},
+}};
+
+constexpr platform::DiscoveryProfile k_linux{
+    '/', ".mkv", {}, k_film_parts, ".mp3", k_music_prefixes, k_music_parts, k_slots};
+
+// Kernel and device trees under "/" that hold no one's documents or programs. They are other
+// file systems as a rule; naming them also keeps them out where they are not.
+constexpr std::array k_skipped_at_root = {"proc"sv, "sys"sv, "dev"sv};
+
+// Large reads: one getdents64 call lists thousands of entries.
+constexpr std::size_t k_listing_buffer = 256 * 1024;
+
+struct LinuxDirent {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
 };
 
-bool is_pseudo_file_system(const fs::path& folder) {
-    struct statfs st {};
-    if (::statfs(folder.c_str(), &st) != 0) return false;
-    const long type = static_cast<long>(st.f_type);
-    return std::find(k_pseudo_file_systems.begin(), k_pseudo_file_systems.end(), type) !=
-           k_pseudo_file_systems.end();
-}
+class Entry final : public platform::WalkEntry {
+  public:
+    int folder_fd = -1;
+    const char* c_name = nullptr;
+    bool link = false;
+    bool is_file() const override {
+        if (!link) return true;
+        struct stat st {};
+        return ::fstatat(folder_fd, c_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+};
+
+class Walker {
+  public:
+    Walker(const std::function<void(const platform::WalkEntry&)>& visit)
+        : m_visit(visit), m_buffer(k_listing_buffer) {}
+
+    void run(const std::string& root) {
+        const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return;
+        }
+        m_device = st.st_dev;
+        m_path = root;
+        while (m_path.size() > 1 && m_path.back() == '/') m_path.pop_back();
+        m_at_slash = m_path == "/";
+        const auto slash = m_path.find_last_of('/');
+        enter(fd, slash == std::string::npos || m_at_slash ? m_path.size() : slash + 1);
+        descend();
+    }
+
+  private:
+    // A folder being walked: its descriptor, its path's length, where its own name starts in
+    // the path, and its subfolders' names (NUL-terminated, one after the other in the arena).
+    struct Frame {
+        int fd;
+        std::size_t path_length;
+        std::size_t names_begin;
+        std::size_t next;
+        std::size_t names_end;
+    };
+
+    void enter(int fd, std::size_t name_start) {
+        const std::size_t begin = m_names.size();
+        list(fd, name_start);
+        m_stack.push_back({fd, m_path.size(), begin, begin, m_names.size()});
+    }
+
+    void descend() {
+        while (!m_stack.empty()) {
+            const std::size_t top = m_stack.size() - 1;
+            Frame& f = m_stack[top];
+            if (f.next == f.names_end) {
+                ::close(f.fd);
+                m_names.resize(f.names_begin);
+                m_stack.pop_back();
+                continue;
+            }
+            const char* name = m_names.data() + f.next;
+            const std::size_t length = std::strlen(name);
+            f.next += length + 1;
+            const int fd = ::openat(f.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) continue;  // unlistable, or replaced by a link since it was listed
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || st.st_dev != m_device) {
+                ::close(fd);
+                continue;
+            }
+            m_path.resize(f.path_length);
+            if (m_path != "/") m_path += '/';
+            const std::size_t name_start = m_path.size();
+            m_path.append(name, length);
+            enter(fd, name_start);
+        }
+    }
+
+    bool skipped_folder(std::string_view name) const {
+        if (!m_at_slash || m_path != "/") return false;
+        for (auto skipped : k_skipped_at_root)
+            if (name == skipped) return true;
+        return false;
+    }
+
+    void add_folder(const char* name) {
+        if (skipped_folder(name)) return;
+        m_names.append(name);
+        m_names.push_back('\0');
+    }
+
+    void list(int fd, std::size_t name_start) {
+        Entry entry;
+        entry.folder = m_path;
+        entry.folder_name = std::string_view(m_path).substr(name_start);
+        entry.folder_fd = fd;
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, fd, m_buffer.data(), m_buffer.size());
+            if (n <= 0) return;
+            for (long at = 0; at < n;) {
+                const auto* d = reinterpret_cast<const LinuxDirent*>(m_buffer.data() + at);
+                at += d->d_reclen;
+                const char* name = d->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+                unsigned char type = d->d_type;
+                if (type == DT_UNKNOWN) type = type_by_stat(fd, name);
+                if (type == DT_DIR) {
+                    add_folder(name);
+                    continue;
+                }
+                if (type != DT_REG && type != DT_LNK) continue;
+                entry.name = name;
+                entry.c_name = name;
+                entry.link = type == DT_LNK;
+                m_visit(entry);
+            }
+        }
+    }
+
+    static unsigned char type_by_stat(int fd, const char* name) {
+        struct stat st {};
+        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+        if (S_ISDIR(st.st_mode)) return DT_DIR;
+        if (S_ISREG(st.st_mode)) return DT_REG;
+        if (S_ISLNK(st.st_mode)) return DT_LNK;
+        return DT_UNKNOWN;
+    }
+
+    const std::function<void(const platform::WalkEntry&)>& m_visit;
+    std::vector<char> m_buffer;
+    std::string m_path;
+    std::string m_names;
+    std::vector<Frame> m_stack;
+    dev_t m_device = 0;
+    bool m_at_slash = false;
+};
 
 }  // namespace
+
+const platform::DiscoveryProfile& linux_discovery_profile() {
+    return k_linux;
+}
 
 std::optional<std::string> StdFileSystem::environment(const std::string& name) {
     const char* variable = name.c_str();
@@ -61,30 +245,22 @@ std::optional<std::string> StdFileSystem::environment(const std::string& name) {
     return std::string(value);
 }
 
-void StdFileSystem::walk(const std::string& root,
-                         const std::function<void(const std::string& path)>& visit) {
-    // Folders still to list; the back is listed next, so subfolders are pushed in reverse.
-    std::vector<fs::path> pending = {fs::path(root)};
-    while (!pending.empty()) {
-        const fs::path folder = std::move(pending.back());
-        pending.pop_back();
-        if (is_pseudo_file_system(folder)) continue;
-        std::vector<fs::path> subfolders;
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code type_ec;
-            const auto own = it->symlink_status(type_ec);
-            if (type_ec) continue;
-            if (fs::is_directory(own)) {
-                subfolders.push_back(it->path());
-                continue;
-            }
-            // A link to a file counts as the file; a link to a folder is not followed.
-            const auto status = fs::is_symlink(own) ? it->status(type_ec) : own;
-            if (!type_ec && fs::is_regular_file(status)) visit(it->path().string());
-        }
-        pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
+std::string StdFileSystem::working_directory() {
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return ".";
+        buffer.resize(buffer.size() * 2);
     }
+    return buffer.data();
+}
+
+const platform::DiscoveryProfile& StdFileSystem::discovery_profile() {
+    return k_linux;
+}
+
+void StdFileSystem::walk(const std::string& root,
+                         const std::function<void(const platform::WalkEntry&)>& visit) {
+    Walker(visit).run(root);
 }
 
 }  // namespace mavu::linux_backend

@@ -3,11 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <fstream>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "platform/linux/spawn_posix.h"
 
@@ -65,7 +70,92 @@ std::optional<std::string> existing_file(std::string command) {
     return std::nullopt;
 }
 
+// Desktop Entry string values: \s, \n, \t, \r and \\.
+std::string unescape_value(std::string_view value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        out += next == 's'   ? ' '
+               : next == 'n' ? '\n'
+               : next == 't' ? '\t'
+               : next == 'r' ? '\r'
+                             : next;
+    }
+    return out;
+}
+
+// Exec arguments: blanks separate, double quotes group, and inside quotes a backslash keeps ",
+// `, $ and \ literal. A field code is dropped; an argument that was only a field code goes.
+std::vector<std::string> split_exec(std::string_view line) {
+    std::vector<std::string> args;
+    std::string arg;
+    bool in_arg = false, quoted = false, had_code = false;
+    const auto finish = [&] {
+        if (in_arg && !(had_code && arg.empty())) args.push_back(arg);
+        arg.clear();
+        in_arg = had_code = false;
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (quoted) {
+            if (ch == '"') {
+                quoted = false;
+            } else if (ch == '\\' && i + 1 < line.size()) {
+                arg += line[++i];
+            } else {
+                arg += ch;
+            }
+            continue;
+        }
+        if (ch == ' ' || ch == '\t') {
+            finish();
+            continue;
+        }
+        in_arg = true;
+        if (ch == '"') {
+            quoted = true;
+        } else if (ch == '%' && i + 1 < line.size()) {
+            if (line[++i] == '%')
+                arg += '%';
+            else
+                had_code = true;
+        } else {
+            arg += ch;
+        }
+    }
+    finish();
+    return args;
+}
+
+bool is_desktop_entry(const std::string& path) {
+    return path.ends_with(".desktop");
+}
+
 }  // namespace
+
+std::vector<std::string> desktop_entry_exec(const std::string& file) {
+    std::ifstream in(file);
+    bool in_group = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with('[')) {
+            in_group = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!in_group || !line.starts_with("Exec")) continue;
+        std::string_view rest = std::string_view(line).substr(4);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (!rest.starts_with('=')) continue;
+        rest.remove_prefix(1);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        return split_exec(unescape_value(rest));
+    }
+    return {};
+}
 
 std::vector<std::string> split_command_line(const std::string& line) {
     std::vector<std::string> words;
@@ -92,6 +182,11 @@ std::vector<std::string> command_argv(Via via, const std::string& command) {
     for (const auto& row : k_commands)
         if (row.command == command) return installed_program(row);
     if (auto file = existing_file(command)) {
+        if (is_desktop_entry(*file)) {
+            auto argv = desktop_entry_exec(*file);
+            if (argv.empty()) throw std::runtime_error("no Exec line in " + *file);
+            return argv;
+        }
         if (via == Via::Shell && ::access(file->c_str(), X_OK) != 0) return {"xdg-open", *file};
         return {*file};
     }
@@ -103,6 +198,22 @@ int PosixProcesses::run(Via via, const std::string& command, platform::Wait wait
     if (argv.empty()) throw std::runtime_error("no command to run");
     const pid_t pid = spawn(argv);
     if (wait == platform::Wait::ForExit) return wait_for_exit(pid);
+    if (wait == platform::Wait::Started) {
+        // A program with a window runs until it is closed: it has opened once it has lasted
+        // the grace period without failing.
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(k_start_grace_seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid) {
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : status;
+            }
+            if (r < 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     collect_in_background(pid, argv.front(), m_log);
     return 0;
 }

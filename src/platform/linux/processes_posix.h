@@ -14,12 +14,22 @@ namespace mavu::linux_backend {
 /// removed. Nothing else is special: no variables, no wildcards, no escapes, no operators.
 std::vector<std::string> split_command_line(const std::string& line);
 
+/// The program and arguments of a desktop entry's Exec key (Desktop Entry rules): the value's
+/// string escapes resolved, arguments split at blanks, double-quoted arguments with \", \`,
+/// \$ and \\ escapes, field codes (%f, %U, ...) removed and %% made %. Empty when the file
+/// has no Exec key in its [Desktop Entry] group.
+std::vector<std::string> desktop_entry_exec(const std::string& file);
+
+/// How long a program started with Wait::Started has to fail before it counts as opened.
+inline constexpr double k_start_grace_seconds = 2.0;
+
 /// The argument vector that runs the command here:
 /// - a command of the vocabulary table ("shutdown /s", "calc.exe") becomes the first of its
 ///   programs that is installed;
 /// - an existing file (a path written with "\" separators is tried with "/" too) is one
-///   argument: run itself when executable, else handed to xdg-open (Via::Shell) so that the
-///   application associated with it opens it; Via::Direct runs it either way;
+///   argument: a desktop entry (".desktop") runs its Exec line; a file runs itself when
+///   executable, else is handed to xdg-open (Via::Shell) so that the application associated
+///   with it opens it; Via::Direct runs it either way;
 /// - anything else is split with split_command_line.
 /// Throws std::runtime_error when a vocabulary command has no installed program.
 std::vector<std::string> command_argv(platform::Via via, const std::string& command);
@@ -28,7 +38,9 @@ class PosixProcesses final : public platform::Processes {
   public:
     /// log receives a line when a process not waited for ends with a non-zero status.
     explicit PosixProcesses(platform::Logger* log = nullptr) : m_log(log) {}
-    /// Wait::NoWait returns 0 at once; the process is collected in the background.
+    /// Wait::NoWait returns 0 at once; the process is collected in the background. Wait::Started
+    /// returns the exit status when the process ends within k_start_grace_seconds, else 0 (the
+    /// process is then collected in the background).
     int run(platform::Via via, const std::string& command, platform::Wait wait) override;
 
   private:

@@ -170,7 +170,7 @@ class SimProcesses final : public platform::Processes {
             status = m_exits.front();
             m_exits.pop_front();
         }
-        return wait == platform::Wait::ForExit ? status : 0;
+        return wait == platform::Wait::NoWait ? 0 : status;
     }
     std::deque<int> m_exits;
 
@@ -298,10 +298,13 @@ class SimHttp final : public platform::HttpProbe {
     int get(const std::string&, double) override { return 200; }
 };
 
+// The simulated drive: the script's files, each folder listing its entries in the order the
+// script first names them, paths in the Windows form of the walk.
 class SimFiles final : public platform::FileSystem {
   public:
     SimFiles(const StartSettings& s, SimClock& c) : m_clock(c), m_hold(s.discovery_hold) {
-        m_files.insert(s.files.begin(), s.files.end());
+        m_nodes.push_back({"", true, {}});
+        for (const auto& f : s.files) add_file(f);
         m_unlistable.insert(s.unlistable.begin(), s.unlistable.end());
         if (s.profile) m_profile = *s.profile;
     }
@@ -309,19 +312,22 @@ class SimFiles final : public platform::FileSystem {
         if (name == "USERPROFILE") return m_profile;
         return std::nullopt;
     }
+    std::string working_directory() override { return "C:\\Mavu"; }
+    const platform::DiscoveryProfile& discovery_profile() override {
+        return platform::windows_discovery_profile();
+    }
     void walk(const std::string& root,
-              const std::function<void(const std::string&)>& visit) override {
-        while (m_hold) {
+              const std::function<void(const platform::WalkEntry&)>& visit) override {
+        // Only the drive walk is held; the Desktop walk before it is not.
+        while (m_hold && root == "/") {
             m_waiter = SimClock::current_task();
             m_clock.block_current();
         }
-        std::string prefix = root;
-        if (prefix.empty() || prefix.back() != '/') prefix += '/';
-        for (const auto& f : m_files) {
-            if (f.rfind(prefix, 0) != 0) continue;
-            if (hidden(f)) continue;
-            visit(f);
-        }
+        const auto start = find_folder(root);
+        if (!start) return;
+        std::string path = root;
+        if (path.size() > 1 && path.back() == '/') path.pop_back();
+        walk_folder(*start, path, root == "/" ? "" : last_name(path), visit);
     }
     void release() {
         m_hold = false;
@@ -330,17 +336,87 @@ class SimFiles final : public platform::FileSystem {
     }
 
   private:
-    bool hidden(const std::string& file) const {
-        for (const auto& u : m_unlistable) {
-            std::string p = u.back() == '/' ? u : u + '/';
-            if (file.rfind(p, 0) == 0) return true;
+    struct Node {
+        std::string name;
+        bool folder = false;
+        std::vector<std::size_t> children;
+    };
+    struct Entry final : platform::WalkEntry {
+        bool is_file() const override { return true; }
+    };
+
+    static std::vector<std::string> parts(const std::string& path) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        while (start < path.size()) {
+            auto end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            if (end > start) out.push_back(path.substr(start, end - start));
+            start = end + 1;
         }
-        return false;
+        return out;
     }
+    static std::string last_name(const std::string& path) {
+        const auto slash = path.find_last_of("/\\");
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    std::optional<std::size_t> child(std::size_t node, const std::string& name, bool folder) {
+        for (auto c : m_nodes[node].children)
+            if (m_nodes[c].name == name && m_nodes[c].folder == folder) return c;
+        return std::nullopt;
+    }
+    void add_file(const std::string& path) {
+        const auto names = parts(path);
+        std::size_t node = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool folder = i + 1 < names.size();
+            if (auto c = child(node, names[i], folder)) {
+                node = *c;
+                continue;
+            }
+            m_nodes.push_back({names[i], folder, {}});
+            m_nodes[node].children.push_back(m_nodes.size() - 1);
+            node = m_nodes.size() - 1;
+        }
+    }
+    std::optional<std::size_t> find_folder(const std::string& path) {
+        std::size_t node = 0;
+        for (const auto& name : parts(path)) {
+            auto c = child(node, name, true);
+            if (!c) return std::nullopt;
+            node = *c;
+        }
+        return node;
+    }
+    // slash_path is the folder written with "/", as the unlistable directive names it; path is
+    // the walk's form: the root's children "/" and the name, deeper folders joined with "\".
+    void walk_folder(std::size_t node, const std::string& path, const std::string& name,
+                     const std::function<void(const platform::WalkEntry&)>& visit,
+                     const std::string& slash_path = "") {
+        const std::string own = slash_path.empty() ? path : slash_path;
+        if (m_unlistable.count(own) || m_unlistable.count(own + "/")) return;
+        for (auto c : m_nodes[node].children) {
+            if (m_nodes[c].folder) continue;
+            Entry e;
+            e.folder = path;
+            e.folder_name = name;
+            e.name = m_nodes[c].name;
+            visit(e);
+        }
+        for (auto c : m_nodes[node].children) {
+            if (!m_nodes[c].folder) continue;
+            const auto& child_name = m_nodes[c].name;
+            const std::string child_path =
+                path == "/" ? "/" + child_name : path + "\\" + child_name;
+            const std::string child_slash = (own == "/" ? "" : own) + "/" + child_name;
+            walk_folder(c, child_path, child_name, visit, child_slash);
+        }
+    }
+
     SimClock& m_clock;
     bool m_hold;
     int m_waiter = -1;
-    std::set<std::string> m_files;
+    std::vector<Node> m_nodes;
     std::set<std::string> m_unlistable;
     std::optional<std::string> m_profile;
 };

@@ -14,7 +14,9 @@ printf '%s\n' 'Mavu say hello there, can you hear me' > input.txt
 parec -d mavu_speakers.monitor --format=s16le --rate=16000 --channels=1 --raw >rec.raw &
 recorder=$!
 sleep 0.5
-timeout 60 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+# The program writes its launchers at every start: into a home of the test's own.
+HOME="$dir/home" XDG_DATA_HOME="$dir/home/share" XDG_CONFIG_HOME="$dir/home/config" \
+    timeout 60 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
     "$mavu" --console <input.txt >out.txt 2>err.txt
 status=$?
 sleep 0.5

@@ -10,7 +10,9 @@ cd "$dir" || exit 1
 touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
 printf '%s\n' 'Mavu say hello $(id) & world' 'say it again' '' > input.txt
 
+# The program writes its launchers at every start: into a home of the test's own.
 env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" \
+    HOME="$dir/home" XDG_DATA_HOME="$dir/home/share" XDG_CONFIG_HOME="$dir/home/config" \
     timeout 30 "$mavu" --console <input.txt >out.txt 2>err.txt
 status=$?
 

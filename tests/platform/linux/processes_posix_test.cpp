@@ -170,3 +170,66 @@ TEST_F(ProgramsTest, BrowserWithoutXdgOpenThrows) {
 
 }  // namespace
 }  // namespace mavu::linux_backend
+
+namespace mavu::linux_backend {
+namespace {
+
+using platform::Via;
+using platform::Wait;
+using testing::read_file;
+using testing::write_file;
+
+class LaunchTest : public ::testing::Test {
+  protected:
+    std::string recorded() {
+        testing::wait_until([&] { return read_file(m_out).ends_with("done\n"); }, 5.0);
+        return read_file(m_out);
+    }
+    testing::TempDir m_dir;
+    std::filesystem::path m_out = m_dir.path() / "args.txt";
+    testing::ScopedEnv m_args_out{"ARGS_OUT", m_out.string()};
+};
+
+TEST_F(LaunchTest, ARecordedPathWithShellCharactersStartsAsOneArgumentAndCountsAsOpened) {
+    // As a launcher worker runs a recorded path: in double quotes, waiting only for the start.
+    const auto odd = m_dir.path() / "it's \"a\" & b; $(touch pwned) `x`" / "app $HOME";
+    write_file(odd,
+               "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$ARGS_OUT\"; echo done >> "
+               "\"$ARGS_OUT\"\nsleep 30\n",
+               0755);
+    PosixProcesses processes;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(processes.run(Via::Shell, "\"" + odd.string() + "\"", Wait::Started), 0);
+    // Opened once the grace period has passed, long before the program ends.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(recorded(), odd.string() + "\ndone\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "pwned"));
+}
+
+TEST_F(LaunchTest, AProgramThatFailsAtOnceGivesItsStatus) {
+    const auto prog = m_dir.path() / "fails";
+    write_file(prog, "#!/bin/sh\nexit 4\n", 0755);
+    PosixProcesses processes;
+    EXPECT_EQ(processes.run(Via::Shell, "\"" + prog.string() + "\"", Wait::Started), 4);
+}
+
+TEST_F(LaunchTest, ADesktopEntryRunsItsExecLineWithoutFieldCodes) {
+    const auto prog = m_dir.path() / "bin dir" / "viewer";
+    write_file(prog,
+               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$ARGS_OUT\"; done\n"
+               "echo done >> \"$ARGS_OUT\"\n",
+               0755);
+    const auto entry = m_dir.path() / "applications" / "viewer.desktop";
+    write_file(entry, "[Desktop Action New]\nExec=wrong\n[Desktop Entry]\nName=Viewer\nExec=\"" +
+                          prog.string() +
+                          "\" --title \"a \\\\\"b\\\\\" \\\\$c;&\" %U 100%% --x=%f\\s2\n");
+    EXPECT_EQ(
+        desktop_entry_exec(entry.string()),
+        (std::vector<std::string>{prog.string(), "--title", "a \"b\" $c;&", "100%", "--x=", "2"}));
+    PosixProcesses processes;
+    EXPECT_EQ(processes.run(Via::Shell, "\"" + entry.string() + "\"", Wait::ForExit), 0);
+    EXPECT_EQ(recorded(), "--title\na \"b\" $c;&\n100%\n--x=\n2\ndone\n");
+}
+
+}  // namespace
+}  // namespace mavu::linux_backend

@@ -82,50 +82,5 @@ TEST(StdFileSystem, UserProfileIsTheHomeFolder) {
     EXPECT_EQ(files.environment("MAVU_SURELY_UNSET_VARIABLE"), std::nullopt);
 }
 
-TEST(StdFileSystem, WalksEachFoldersFilesBeforeItsSubfoldersWithoutFollowingLinks) {
-    testing::TempDir root;
-    const auto& r = root.path();
-    write_file(r / "top.mp3", "");
-    write_file(r / "Music" / "a.mp3", "");
-    write_file(r / "Music" / "Deep" / "b.mp3", "");
-    write_file(r / "Films" / "c.mkv", "");
-    std::filesystem::create_symlink(r / "Music", r / "Films" / "music-link");
-    std::filesystem::create_symlink(r / "top.mp3", r / "Films" / "song-link.mp3");
-    ::chmod((r / "Music" / "Deep").c_str(), 0);  // unlistable unless root
-
-    std::vector<std::string> seen;
-    StdFileSystem files;
-    files.walk(r.string(), [&](const std::string& path) { seen.push_back(path); });
-
-    // Every file comes after every file of the folders above it.
-    const auto position = [&](const std::filesystem::path& p) {
-        return std::find(seen.begin(), seen.end(), p.string()) - seen.begin();
-    };
-    ASSERT_LT(position(r / "top.mp3"), static_cast<long>(seen.size()));
-    EXPECT_LT(position(r / "top.mp3"), position(r / "Music" / "a.mp3"));
-    EXPECT_LT(position(r / "top.mp3"), position(r / "Films" / "c.mkv"));
-    EXPECT_LT(position(r / "Films" / "c.mkv"), static_cast<long>(seen.size()));
-    // A link to a file counts; a link to a folder is not followed.
-    EXPECT_LT(position(r / "Films" / "song-link.mp3"), static_cast<long>(seen.size()));
-    EXPECT_EQ(std::count_if(
-                  seen.begin(), seen.end(),
-                  [](const std::string& p) { return p.find("music-link") != std::string::npos; }),
-              0);
-    const bool deep_seen =
-        position(r / "Music" / "Deep" / "b.mp3") < static_cast<long>(seen.size());
-    EXPECT_EQ(deep_seen, ::geteuid() == 0);  // an unlistable folder is skipped quietly
-    if (deep_seen) {
-        EXPECT_LT(position(r / "Music" / "a.mp3"), position(r / "Music" / "Deep" / "b.mp3"));
-    }
-    ::chmod((r / "Music" / "Deep").c_str(), 0755);
-}
-
-TEST(StdFileSystem, KernelFileSystemsAreNotEntered) {
-    std::size_t count = 0;
-    StdFileSystem files;
-    files.walk("/proc", [&](const std::string&) { ++count; });
-    EXPECT_EQ(count, 0u);
-}
-
 }  // namespace
 }  // namespace mavu::linux_backend

@@ -1,0 +1,123 @@
+#include "commands/films.h"
+
+#include <array>
+#include <exception>
+#include <span>
+#include <string_view>
+
+#include "core/turn.h"
+
+namespace mavu::commands {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr const char* k_no_films = "I haven't found any films yet, please try again later";
+
+constexpr std::array k_day_suggestions = {"Take a Walk to Nowhere"sv,
+                                          "listen to music"sv,
+                                          "Have a Movie Marathon"sv,
+                                          "Host a Chill Game"sv,
+                                          "Call a Friend You Haven't Spoken to in a While"sv,
+                                          "Make Your Own Ice Cream ;)"sv,
+                                          "Start Your Holiday Shopping List"sv,
+                                          "Plan for Something"sv,
+                                          "Cuddle up With a New Book"sv,
+                                          "Make Friends With the Neighbors"sv};
+constexpr std::array k_holiday_suggestions = {
+    "Take scenic photos"sv,      "Go for a walk"sv,
+    "Have a picnic at a park"sv, "Snap a creative photo and replicate it on every trip"sv,
+    "Find a festival"sv,         "Relax at the beach"sv,
+    "Visit free museums"sv,      "Play games"sv};
+constexpr std::array k_weekdays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                   "Friday", "Saturday", "Sunday"};
+
+// One wake-mode rule holding any of the predicates, or one conversation rule per predicate.
+void add(Run& run, Mode m, std::vector<Pred> preds, const Handler& act) {
+    if (m == Mode::Conversation) {
+        for (auto& p : preds) run.push_back(rule(std::move(p), act));
+        return;
+    }
+    std::optional<Pred> any;
+    for (auto& p : preds)
+        any =
+            any ? (std::move(*any) || (has("Mavu") && std::move(p))) : has("Mavu") && std::move(p);
+    run.push_back(rule(std::move(*any), act));
+}
+
+void recommend(Turn& t) {
+    t.reply("Sure, I'll search for top movies");
+    t.io().os.browser->open(t.io().settings.google_search + "/search?q=top+movies&oq=top+movies");
+}
+
+void list_films(const Discovered& found, Turn& t) {
+    t.say("Here are the movies that I found on your device");
+    t.show(film_list_text(found.films()));
+    t.say("If you want me to run random movie say 'choose random movie'");
+    t.show("Say 'random film' or 'random movie'");
+    t.state().repeat =
+        "Here are the movies that I found on your deviceIf you want me to run random movie say "
+        "'random film'";
+}
+
+void random_film(const Discovered& found, Turn& t) {
+    const auto films = found.films();
+    if (films.empty()) return t.reply(k_no_films);
+    const auto& film = films[t.io().os.random->below(static_cast<int>(films.size()))];
+    t.say("I choose this");
+    t.show(film);
+    int status = 1;
+    try {
+        // The desktop's default handler opens the file; the path is one argument.
+        status = t.io().os.processes->run(platform::Via::Shell, "\"" + film + "\"",
+                                          platform::Wait::ForExit);
+    } catch (const std::exception&) {
+    }
+    if (status != 0) return t.reply(k_no_films);
+    t.state().repeat = "I choose this";
+}
+
+Handler suggest(std::span<const std::string_view> suggestions) {
+    return [suggestions](Turn& t) {
+        t.reply(std::string(
+            suggestions[t.io().os.random->below(static_cast<int>(suggestions.size()))]));
+    };
+}
+
+}  // namespace
+
+std::string film_list_text(const std::vector<std::string>& paths) {
+    std::string out = "[";
+    for (const auto& path : paths) {
+        if (out.size() > 1) out += ", ";
+        const char quote = path.find('\'') == std::string::npos ? '\'' : '"';
+        out += quote;
+        for (char ch : path) {
+            if (ch == '\\') out += '\\';
+            out += ch;
+        }
+        out += quote;
+    }
+    return out + "]";
+}
+
+Run films_and_plans(const Discovered& found, Mode m) {
+    const Handler listing = [&found](Turn& t) { list_films(found, t); };
+    Run run;
+    add(run, m, {has("recommend") && has("movie"), has("recommend") && has("film")}, recommend);
+    add(run, m, {has("what film"), has("what movie")}, listing);
+    add(run, m,
+        {has("random film"), has("random movie"), has("another film"), has("another movie")},
+        [&found](Turn& t) { random_film(found, t); });
+    add(run, m, {has(" film"), has(" movie")}, listing);
+
+    std::vector<Pred> days = {has("do today"), has("do tomorrow"), has("do after tomorrow"),
+                              has("do tonight")};
+    for (const char* day : k_weekdays) days.push_back(has(" do ") && has(day));
+    add(run, m, std::move(days), suggest(k_day_suggestions));
+    add(run, m, {has(" do ") && has("vacation"), has(" do ") && has("weekend")},
+        suggest(k_holiday_suggestions));
+    return run;
+}
+
+}  // namespace mavu::commands

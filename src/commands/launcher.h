@@ -1,0 +1,16 @@
+#pragma once
+// Opening applications by voice: key chords for system tools, the search box, and launcher
+// workers over the paths the discovery scan recorded.
+
+#include "core/discovered.h"
+#include "core/rules.h"
+
+namespace mavu::commands {
+
+/// Camera settings to Chrome; they follow the music rules in their group.
+Run launcher_first(const Discovered& found, Mode mode);
+
+/// The note rules, then Sublime Text to Photoshop: a new group, which the thanks rules continue.
+Run notes_and_launcher_second(const Discovered& found, Mode mode);
+
+}  // namespace mavu::commands

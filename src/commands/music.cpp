@@ -1,0 +1,124 @@
+#include "commands/music.h"
+
+#include <array>
+#include <exception>
+#include <span>
+#include <string_view>
+
+#include "base/url.h"
+#include "core/text.h"
+#include "core/turn.h"
+
+namespace mavu::commands {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr const char* k_no_music = "I haven't found any music yet, please try again later";
+
+// Removed in this order, also inside words ("birdsong" loses its "song").
+constexpr std::array k_song_fillers = {
+    "play song"sv,   "turn on a song"sv, "turn a song"sv, "find song"sv, "search for song"sv,
+    "search song"sv, "play"sv,           "songs"sv,       "song"sv,      "Mavu"sv};
+
+// In a conversation the commands that start music playing go back to wake mode.
+void end_conversation(Turn& t) {
+    if (!t.wake()) t.state().w = 0;
+}
+
+void popular_songs(Turn& t) {
+    t.reply("Sure, turning world top 100 songs");
+    t.io().os.browser->open(t.io().settings.youtube_music +
+                            "/watch?v=" + url_component(t.io().settings.top_songs_video_id));
+    end_conversation(t);
+}
+
+void playlist(Turn& t) {
+    t.reply("Sure, turning music on");
+    t.io().os.browser->open(t.io().settings.youtube_music +
+                            "/watch?v=&list=" + url_component(t.io().settings.music_playlist_id));
+    end_conversation(t);
+}
+
+void inventory(const Discovered& found, Turn& t) {
+    if (found.music().empty()) return t.reply(k_no_music);
+    t.reply("I found some music on your device. If you want me to play it - say 'Random song'");
+}
+
+void random_song(const Discovered& found, Turn& t) {
+    const auto songs = found.music();
+    if (songs.empty()) return t.reply(k_no_music);
+    const auto& song = songs[t.io().os.random->below(static_cast<int>(songs.size()))];
+    int status = 1;
+    try {
+        // The desktop's default handler opens the file; the path is one argument.
+        status = t.io().os.processes->run(platform::Via::Shell, "\"" + song + "\"",
+                                          platform::Wait::ForExit);
+    } catch (const std::exception&) {
+    }
+    if (status != 0) return t.reply(k_no_music);
+    t.reply("I choose this");
+    t.show(song);
+    end_conversation(t);
+}
+
+void song_search(Turn& t) {
+    t.reply("I found this song on the web");
+    std::string text = t.said();
+    const auto fillers = std::span(k_song_fillers);
+    remove_fillers(text, t.wake() ? fillers : fillers.first(fillers.size() - 1));
+    t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + url_component(text));
+    t.wait(1);
+}
+
+void next_track(Turn& t) {
+    t.io().keys.press("nexttrack");
+    t.reply("Okay, next one...");
+}
+
+void previous_track(Turn& t) {
+    t.io().keys.press("prevtrack");
+    t.reply("Okay, previous one...");
+}
+
+Pred w(const char* a) {
+    return has("Mavu") && has(a);
+}
+
+}  // namespace
+
+Run music(const Discovered& found, Mode m) {
+    const Handler inventory_act = [&found](Turn& t) { inventory(found, t); };
+    const Handler random_act = [&found](Turn& t) { random_song(found, t); };
+    if (m == Mode::Wake) {
+        return {
+            rule(w("another music") || w("some song") || w("top 100 song"), popular_songs),
+            rule(w("my music") || (w("music") && has("on my computer")) ||
+                     (w("music") && has("on computer")),
+                 inventory_act),
+            rule(w("random song"), random_act),
+            rule(w("music"), playlist),
+            rule(w("play song"), song_search),
+            rule(w("next song") || w("don't like this song") || w("not like this song") ||
+                     w("don't like song") || w("not like song"),
+                 next_track),
+            rule(w("previous song"), previous_track),
+        };
+    }
+    return {
+        rule(has("another music"), popular_songs),
+        rule(has("my music") || (has("music") && has("on my computer")) ||
+                 (has("music") && has("on computer")),
+             inventory_act),
+        rule(has("random song"), random_act),
+        rule(has("music"), playlist),
+        rule(has("some song") || has("top 100 song"), popular_songs),
+        rule(has("play song"), song_search),
+        rule(has("next song") || has("don't like this song") || has("not like this song") ||
+                 has("don't like song") || has("not like song"),
+             next_track),
+        rule(has("previous song"), previous_track),
+    };
+}
+
+}  // namespace mavu::commands

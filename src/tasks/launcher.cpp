@@ -1,0 +1,46 @@
+#include "tasks/launcher.h"
+
+#include <exception>
+
+namespace mavu::tasks {
+
+void open_app_through_search(Services& io, const std::string& name) {
+    io.keys.hotkey({"win", "s"});
+    io.clock().sleep(0.6);
+    io.speech.mavu_write(name);
+    io.clock().sleep(0.7);
+    io.keys.press("enter");
+    io.speech.mavu_say("Opening " + name);
+}
+
+void run_launcher(Services& io, const Discovered& found, const Launcher& launcher,
+                  const std::string& reply) {
+    const std::string text = reply.empty() ? launcher.reply : reply;
+    if (launcher.speaks_first) io.speech.mavu_say(text);
+    int status = 1;
+    if (const auto path = found.slot(launcher.slot)) {
+        try {
+            // The path is one argument, quotes and all; it never reaches a shell command line.
+            status = io.os.processes->run(platform::Via::Shell, "\"" + *path + "\"",
+                                          platform::Wait::Started);
+        } catch (const std::exception&) {
+        }
+    }
+    if (status == 0) {
+        if (!launcher.speaks_first) io.speech.mavu_say(text);
+        return;
+    }
+    try {
+        open_app_through_search(io, launcher.fallback);
+    } catch (const std::exception&) {
+    }
+}
+
+void start_launcher(Services& io, const Discovered& found, const Launcher& launcher,
+                    const std::string& reply) {
+    io.clock().start_task(launcher.worker, [&io, &found, &launcher, reply] {
+        run_launcher(io, found, launcher, reply);
+    });
+}
+
+}  // namespace mavu::tasks
