@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/url.h"
 #include "core/number_text.h"
 #include "core/turn.h"
 
@@ -110,7 +111,7 @@ void show_coordinates(Turn& t) {
     std::string_view bare = coordinates;
     if (bare.starts_with('[')) bare.remove_prefix(1);
     if (bare.ends_with(']')) bare.remove_suffix(1);
-    t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + std::string(bare));
+    t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + url_component(bare));
 }
 
 }  // namespace
