@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/number_text.h"
+#include "base/number_text.h"
 #include "core/turn.h"
 
 namespace mavu::commands {
