@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/number_text.h"
 #include "base/url.h"
-#include "core/number_text.h"
 #include "core/turn.h"
 
 namespace mavu::commands {
