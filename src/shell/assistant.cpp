@@ -1,5 +1,7 @@
 #include "shell/assistant.h"
 
+#include "platform/errors.h"
+
 namespace mavu {
 
 Assistant::Assistant(platform::Platform& os, Resources resources, Settings settings)
@@ -7,8 +9,15 @@ Assistant::Assistant(platform::Platform& os, Resources resources, Settings setti
       lists(commands::build_rule_lists(families)),
       loop(services, lists.wake, lists.conversation, state) {}
 
-void Assistant::start_listening() {
-    services.clock().start_task("listening", [this] { loop.threading_main_process(1); });
+void Assistant::start_listening(std::function<void()> closed) {
+    services.clock().start_task("listening", [this, closed = std::move(closed)] {
+        try {
+            loop.threading_main_process(1);
+        } catch (const platform::ListenerClosed&) {
+            if (closed) closed();
+            throw;
+        }
+    });
 }
 
 std::vector<std::string> Assistant::state_fields() const {

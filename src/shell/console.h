@@ -3,12 +3,19 @@
 // input in place of the microphone and the recogniser, and the window's texts printed.
 
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "platform/logger.h"
 #include "platform/recogniser.h"
+#include "platform/status_display.h"
 
 namespace mavu {
+
+namespace linux_backend {
+class LinuxPlatform;
+}
 
 /// Lines typed on an input stream in place of the microphone and the recogniser: one line is
 /// one phrase, its words the transcript; a blank line is a phrase that was not understood, and
@@ -21,6 +28,29 @@ class TypedPhrases final : public platform::Recogniser {
 
   private:
     std::istream& m_in;
+};
+
+/// The terminal where phrases are typed: it prints "Output: TEXT" and "Said: TEXT" for the
+/// window's labels and "Mavu: TEXT" for every spoken text, each line whole, from any thread.
+class Terminal {
+  public:
+    explicit Terminal(std::ostream& out);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    /// Shows the window's texts on the terminal.
+    platform::StatusDisplay& display();
+    /// Makes every spoken text of the platform pass through the terminal. On a machine without
+    /// speech or master volume the printed text is the only output of speech, and the terminal
+    /// keeps a volume level of its own (spoken replies go through the master volume first and
+    /// would fail without one); log says so. Before anything speaks; the terminal outlives the
+    /// platform's use.
+    void install(platform::NativePlatform& platform, platform::Logger& log);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 struct ConsoleOptions {

@@ -23,15 +23,19 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
 };
 
 // The assistant on this desktop: window, tray, speech and the other real backends, with phrases
-// typed on standard input (there is no speech-to-text backend yet).
+// typed on standard input (there is no speech-to-text backend yet). The terminal shows what the
+// window shows and every spoken text, as in --console.
 [[noreturn]] void run_on_desktop(int& argc, char** argv) {
     // They live until the process ends: the listening thread and the workers use them.
     static mavu::shell::HeldLog backend_log;
     static NoDisplayYet no_display;
     static mavu::TypedPhrases phrases(std::cin);
+    static mavu::Terminal terminal(std::cout);
     static const auto platform =
         mavu::platform::make_native_platform({&backend_log, &no_display, &phrases, {}});
-    mavu::shell::run_desktop(argc, argv, platform->services(), {}, &backend_log);
+    terminal.install(*platform, backend_log);
+    mavu::shell::run_desktop(argc, argv, platform->services(), {}, &backend_log,
+                             &terminal.display());
 }
 #endif
 

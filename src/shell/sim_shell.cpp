@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "shell/tee_display.h"
 
 namespace mavu::shell {
 namespace {
@@ -28,29 +29,6 @@ class SimSplash final : public Splash {
   private:
     sim::Trace& m_trace;
     std::unique_ptr<Splash> m_mirror;
-};
-
-// Every change goes to the trace and to the mirror's window.
-class TeeDisplay final : public platform::StatusDisplay {
-  public:
-    TeeDisplay(platform::StatusDisplay& traced, platform::StatusDisplay* mirror)
-        : m_traced(traced), m_mirror(mirror) {}
-    void show(const std::string& text) override {
-        m_traced.show(text);
-        if (m_mirror) m_mirror->show(text);
-    }
-    void said(const std::string& text) override {
-        m_traced.said(text);
-        if (m_mirror) m_mirror->said(text);
-    }
-    void microphone(double opacity) override {
-        m_traced.microphone(opacity);
-        if (m_mirror) m_mirror->microphone(opacity);
-    }
-
-  private:
-    platform::StatusDisplay& m_traced;
-    platform::StatusDisplay* m_mirror;
 };
 
 }  // namespace
