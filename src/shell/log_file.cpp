@@ -3,7 +3,7 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 namespace mavu::shell {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 namespace mavu::shell {
 namespace {
