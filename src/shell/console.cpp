@@ -91,7 +91,13 @@ struct ConsoleAssistant {
           output(out),
           display(output),
           phrases(in),
-          platform({log.get(), &display, &phrases, options.sysfs_root, {}, {}}),
+          platform({log.get(),
+                    &display,
+                    &phrases,
+                    options.sysfs_root,
+                    {},
+                    {},
+                    options.settings.geolocation_host}),
           speech(output, *platform.services().speech, platform.has_speech()) {
         auto& services = platform.services();
         services.speech = &speech;
@@ -101,7 +107,8 @@ struct ConsoleAssistant {
                 "console: no speakers; spoken replies are printed and the console keeps "
                 "a volume level of its own");
         }
-        assistant = std::make_unique<Assistant>(platform.services(), find_resources());
+        assistant =
+            std::make_unique<Assistant>(platform.services(), find_resources(), options.settings);
     }
     std::unique_ptr<shell::LogFile> log;
     ConsoleOutput output;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/recogniser.h"
 
 namespace mavu {
@@ -27,6 +28,8 @@ struct ConsoleOptions {
     std::string log_path = "mavu_logs.log";
     /// Root of the sysfs tree for battery and backlight.
     std::string sysfs_root = "/sys";
+    /// Hosts and keys of the outside services.
+    Settings settings;
 };
 
 /// Runs the assistant until the input ends: each line is one utterance (an empty line is one
