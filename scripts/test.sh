@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layers, builds, checks the formatting and runs every test.
+# Installs what is missing, checks the layers, builds, checks the formatting and runs every
+# test; then builds with the address and undefined-behaviour sanitizers and runs the unit and
+# scenario tests there. MAVU_SKIP_SANITIZE=1 leaves the sanitizer stage out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scripts/install_packages.sh
 scripts/check_layers.sh
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 build=${MAVU_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${MAVU_BUILD_TYPE:-RelWithDebInfo} -DMAVU_WERROR=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${MAVU_BUILD_TYPE:-RelWithDebInfo} -DMAVU_WERROR=ON "${launcher[@]}"
 cmake --build "$build" -j "$(nproc)"
 scripts/check_format.sh
-cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+(cd "$build" && ctest --output-on-failure -j "$(nproc)")
+
+if [ "${MAVU_SKIP_SANITIZE:-0}" != 1 ]; then
+  scripts/test_sanitize.sh
+fi

@@ -1,6 +1,7 @@
 #pragma once
-// Addresses of the outside services, kept in one place. The defaults serve a normal install;
-// tests and deployments may point them elsewhere.
+// Addresses of the outside services, keys and choices, kept in one place. The defaults serve a
+// normal install; the user's settings file (core/settings_file.h) changes any of them, each
+// through one row of the table in core/settings_file.cpp.
 
 #include <string>
 
@@ -15,6 +16,8 @@ struct Settings {
     std::string support_site = "https://mavu.app";
     /// Google web search; "/search?q=" and the text are appended.
     std::string google_search = "https://www.google.com";
+    /// The IP-geolocation service; the record is asked for at this host + "/json".
+    std::string geolocation_host = "https://ipinfo.io";
 
     /// The support website's start page, opened from the tray.
     std::string support_page() const { return support_site + "/mavu/"; }

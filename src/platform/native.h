@@ -10,6 +10,10 @@
 
 namespace mavu::platform {
 
+struct ServiceHosts {
+    std::string geolocation;
+};
+
 struct NativeOptions {
     Logger* log = nullptr;             ///< required
     StatusDisplay* display = nullptr;  ///< required
@@ -17,6 +21,8 @@ struct NativeOptions {
     Recogniser* recogniser = nullptr;
     /// Where the system's battery and backlight are read; empty means the system's own place.
     std::string hardware_root;
+    /// Where the outside services are reached; an empty host means the backend's default.
+    ServiceHosts hosts;
 };
 
 /// Every service of the real backends. A service whose display, daemon or library is missing

@@ -127,10 +127,14 @@ struct ConsoleAssistant {
         : log(std::move(file_log)),
           terminal(out),
           phrases(in),
-          native(platform::make_native_platform(
-              {log.get(), &terminal.display(), &phrases, options.hardware_root})) {
+          native(platform::make_native_platform({log.get(),
+                                                 &terminal.display(),
+                                                 &phrases,
+                                                 options.hardware_root,
+                                                 {options.settings.geolocation_host}})) {
         terminal.install(*native, *log);
-        assistant = std::make_unique<Assistant>(native->services(), find_resources());
+        assistant =
+            std::make_unique<Assistant>(native->services(), find_resources(), options.settings);
     }
     std::unique_ptr<shell::LogFile> log;
     Terminal terminal;

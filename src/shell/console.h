@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/logger.h"
 #include "platform/recogniser.h"
 #include "platform/status_display.h"
@@ -55,8 +56,8 @@ class Terminal {
 
 struct ConsoleOptions {
     std::string log_path = "mavu_logs.log";
-    /// Where battery and backlight are read; empty means the system's own place.
-    std::string hardware_root;
+#include "core/settings.h"
+#include "platform/logger.h"
 };
 
 /// Runs the assistant until the input ends: each line is one utterance (an empty line is one

@@ -1,6 +1,9 @@
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+
+#include "core/settings_file.h"
 
 #include "shell/qt/qt_gui.h"
 #include "shell/simulate.h"
@@ -25,16 +28,16 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
 // The assistant on this desktop: window, tray, speech and the other real backends, with phrases
 // typed on standard input (there is no speech-to-text backend yet). The terminal shows what the
 // window shows and every spoken text, as in --console.
-[[noreturn]] void run_on_desktop(int& argc, char** argv) {
+[[noreturn]] void run_on_desktop(int& argc, char** argv, const mavu::Settings& settings) {
     // They live until the process ends: the listening thread and the workers use them.
     static mavu::shell::HeldLog backend_log;
     static NoDisplayYet no_display;
     static mavu::TypedPhrases phrases(std::cin);
     static mavu::Terminal terminal(std::cout);
-    static const auto platform =
-        mavu::platform::make_native_platform({&backend_log, &no_display, &phrases, {}});
+    static const auto platform = mavu::platform::make_native_platform(
+        {&backend_log, &no_display, &phrases, {}, {settings.geolocation_host}});
     terminal.install(*platform, backend_log);
-    mavu::shell::run_desktop(argc, argv, platform->services(), {}, &backend_log,
+    mavu::shell::run_desktop(argc, argv, platform->services(), settings, &backend_log,
                              &terminal.display());
 }
 #endif
@@ -58,11 +61,36 @@ int main(int argc, char** argv) {
                  "Run on this desktop with lines typed on standard input in place of the "
                  "microphone")
         ->excludes("--simulate");
+    bool print_settings = false;
+    app.add_flag("--print-settings", print_settings,
+                 "Print the settings in force (from the settings file, API keys also from "
+                 "MAVU_<KEY> variables) with keys masked, and end");
     CLI11_PARSE(app, argc, argv);
+
+    // The simulation always runs on the defaults, so that its traces do not depend on the
+    // machine; the real program starts only on settings that could all be read.
+    mavu::Settings settings;
+    if (print_settings || script.empty()) {
+        const auto env = [](const char* name) -> const char* { return std::getenv(name); };
+        try {
+            settings = mavu::load_settings(env);
+        } catch (const mavu::SettingsError& e) {
+            std::cerr << "mavu: " << e.what() << "\n";
+            return 2;
+        }
+        if (print_settings) {
+            const std::string path = mavu::settings_file_path(env);
+            std::cout << "# settings file: " << (path.empty() ? "(no home folder)" : path) << "\n"
+                      << mavu::settings_text(settings);
+            return 0;
+        }
+    }
 
     if (console) {
 #ifdef MAVU_WITH_DESKTOP
-        return mavu::run_console(std::cin, std::cout, std::cerr);
+        mavu::ConsoleOptions console_options;
+        console_options.settings = settings;
+        return mavu::run_console(std::cin, std::cout, std::cerr, console_options);
 #else
         std::cerr << "mavu: this build has no desktop backends (MAVU_WITH_DESKTOP is OFF)\n";
         return 1;
@@ -71,7 +99,7 @@ int main(int argc, char** argv) {
 
     if (script.empty()) {
 #ifdef MAVU_WITH_DESKTOP
-        run_on_desktop(argc, argv);
+        run_on_desktop(argc, argv, settings);
 #else
         std::cerr << "mavu: this build has no desktop backends; use --simulate SCRIPT\n";
         return 1;

@@ -64,7 +64,13 @@ struct LinuxPlatform::Owned {
           battery(o.sysfs_root),
           brightness(clock, o.sysfs_root, set_backlight_through_logind),
           shortcuts(user_launcher_folders()),
-          geolocation({}, o.log) {}
+          geolocation(geolocation_config(o), o.log) {}
+
+    static platform::net::GeolocationConfig geolocation_config(const LinuxOptions& o) {
+        platform::net::GeolocationConfig config;
+        if (!o.geolocation_host.empty()) config.host = o.geolocation_host;
+        return config;
+    }
 };
 
 LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {

@@ -21,6 +21,8 @@ struct LinuxOptions {
     std::string x_display;
     /// D-Bus address for notifications; empty means the session bus.
     std::string notification_bus;
+    /// The IP-geolocation service; empty means the client's default.
+    std::string geolocation_host;
 };
 
 class LinuxPlatform {

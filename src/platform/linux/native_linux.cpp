@@ -23,6 +23,7 @@ std::unique_ptr<NativePlatform> make_native_platform(const NativeOptions& option
     linux_options.display = options.display;
     linux_options.recogniser = options.recogniser;
     if (!options.hardware_root.empty()) linux_options.sysfs_root = options.hardware_root;
+    linux_options.geolocation_host = options.hosts.geolocation;
     return std::make_unique<LinuxNative>(linux_options);
 }
 
