@@ -14,8 +14,8 @@
 
 namespace mavu {
 
-namespace linux_backend {
-class LinuxPlatform;
+namespace platform {
+class NativePlatform;
 }
 
 /// Lines typed on an input stream in place of the microphone and the recogniser: one line is
@@ -56,8 +56,10 @@ class Terminal {
 
 struct ConsoleOptions {
     std::string log_path = "mavu_logs.log";
-#include "core/settings.h"
-#include "platform/logger.h"
+    /// Where battery and backlight are read; empty means the system's own place.
+    std::string hardware_root;
+    /// Hosts and keys of the outside services.
+    Settings settings;
 };
 
 /// Runs the assistant until the input ends: each line is one utterance (an empty line is one
