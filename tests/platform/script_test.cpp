@@ -77,6 +77,14 @@ const LineCase k_lines[] = {
     {"advance soon", {}, "1: advance's seconds must be a number, not 'soon'"},
     {"advance -1", {}, "1: advance needs seconds of 0 or more"},
     {"advance ", {}, "1: advance's seconds must be a number, not ''"},
+    {"advance 1000000000", Advance{1e9}, ""},
+    {"advance 5e12", {}, "1: advance takes at most 1000000000 seconds"},
+    {"advance 1e13", {}, "1: advance takes at most 1000000000 seconds"},
+    {"advance 1e300", {}, "1: advance takes at most 1000000000 seconds"},
+    {"advance nan", {}, "1: advance's seconds must be a number, not 'nan'"},
+    {"advance inf", {}, "1: advance's seconds must be a number, not 'inf'"},
+    {"advance -inf", {}, "1: advance's seconds must be a number, not '-inf'"},
+    {"advance -1e-9", {}, "1: advance needs seconds of 0 or more"},
     {"tray Open Mavu", Tray{"Open Mavu"}, ""},
     {"tray Quit", Tray{"Quit"}, ""},
     {"tray Exit", {}, "1: unknown tray entry 'Exit'"},
@@ -174,7 +182,7 @@ TEST(ScriptTest, DefaultsWithoutStartUpDirectives) {
     EXPECT_TRUE(s.directives.empty());
 }
 
-TEST(ScriptTest, StartUpDirectivesOnlyBeforeTheFirstListeningOne) {
+TEST(ScriptTest, ScriptsAreCheckedAsAWhole) {
     struct Case {
         std::string script;
         std::string error;  // empty: accepted
@@ -191,6 +199,10 @@ TEST(ScriptTest, StartUpDirectivesOnlyBeforeTheFirstListeningOne) {
         {"hear a\ndiscovery release\n", ""},
         {"battery none\ndump\nclose-window\nwiki a || b\nclock 2024-01-01 10:00:00\n", ""},
         {"hear a\nbogus\n", "2: unknown directive 'bogus'"},
+        // Every advance in range, but together past what virtual time may run.
+        {"advance 6e8\nhear a\nadvance 4e8\n", ""},
+        {"advance 6e8\nhear a\nadvance 4e8\nadvance 0.001\n",
+         "4: the script's advances add up to more than 1000000000 seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

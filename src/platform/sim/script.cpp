@@ -115,9 +115,14 @@ Directive read_fail(Text text) {
     wrong("unknown failure kind '" + std::string(kind) + "'");
 }
 
+std::string max_advance() {
+    return std::to_string(static_cast<long long>(k_max_advance_seconds));
+}
+
 Directive read_advance(Text text) {
     const double s = number(need(text, "advance"), "advance's seconds");
     if (s < 0) wrong("advance needs seconds of 0 or more");
+    if (s > k_max_advance_seconds) wrong("advance takes at most " + max_advance() + " seconds");
     return Advance{s};
 }
 
@@ -328,6 +333,7 @@ Script parse_script(std::istream& in) {
     script.start.clock = *parse_clock("2024-05-01 09:00:00");
     bool listening = false;
     int number = 0;
+    double advanced = 0;
     std::string line;
     while (std::getline(in, line)) {
         ++number;
@@ -348,6 +354,13 @@ Script parse_script(std::istream& in) {
                 break;
             case Where::Anywhere:
                 break;
+        }
+        if (const auto* a = std::get_if<Advance>(&directive)) {
+            // Each advance is in range; together they must be too.
+            advanced += a->seconds;
+            if (advanced > k_max_advance_seconds)
+                throw ScriptError(number, "the script's advances add up to more than " +
+                                              max_advance() + " seconds");
         }
         script.directives.push_back(std::move(directive));
     }

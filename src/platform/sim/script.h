@@ -191,6 +191,10 @@ enum class Where {
     Listening  ///< anywhere; the first one ends the start-up part
 };
 
+/// The most virtual time a script's advances may let pass, in all: some 31 years, far beyond
+/// any timer, alarm or reminder, and far inside what the virtual clock can count.
+inline constexpr double k_max_advance_seconds = 1e9;
+
 /// One row of the directive table: a line is "KEYWORD" or "KEYWORD TEXT"; parse gets the TEXT
 /// (nothing when the line is the keyword alone) and throws std::invalid_argument with what is
 /// wrong.

@@ -24,7 +24,12 @@ class SimClock final : public platform::Clock {
     explicit SimClock(platform::LocalTime start);
     ~SimClock() override;
 
+    /// Virtual time runs at most this far from the start (some 31 700 years): the count of
+    /// microseconds cannot overflow and now() stays a valid time from any start.
+    static constexpr std::int64_t k_horizon_us = 1'000'000'000'000'000'000;
+
     platform::LocalTime now() override;
+    /// A wait that would end at or past the horizon (infinity included) never ends.
     void sleep(double seconds) override;
     void start_task(std::string name, std::function<void()> body) override;
     std::unique_ptr<platform::Mutex> make_mutex() override;
