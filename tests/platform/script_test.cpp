@@ -56,6 +56,8 @@ const LineCase k_lines[] = {
     {"discovery later", {}, "1: discovery takes hold or release"},
     {"discovery", {}, "1: discovery takes hold or release"},
     // Phrases and failures: texts keep their spaces, escapes resolve.
+    {"quiet-start", QuietStart{}, ""},
+    {"quiet-start please", {}, "1: 'quiet-start' takes no text"},
     {"hear hi", Hear{"hi"}, ""},
     {"hear  hi ", Hear{" hi "}, ""},
     {"hear", Hear{""}, ""},
@@ -162,7 +164,7 @@ TEST(ScriptTest, StartUpDirectivesSetTheStartAndOthersRunInOrder) {
     const auto s = parse(
         "# comment\n\nclock 2024-12-31 23:59:30\nseed 7\nmissing microphone.png\n"
         "session Spotify\nbattery 20 unplugged\nsession self\nprofile none\n"
-        "file /Users/user/Music/a.mp3\ndiscovery hold\nhear x\r\ndump\n");
+        "file /Users/user/Music/a.mp3\ndiscovery hold\nquiet-start\nhear x\r\ndump\n");
     EXPECT_EQ(s.start.clock, at(2024, 12, 31, 23, 59, 30));
     EXPECT_EQ(s.start.seed, 7u);
     EXPECT_EQ(s.start.missing, std::set<std::string>{"microphone.png"});
@@ -170,6 +172,7 @@ TEST(ScriptTest, StartUpDirectivesSetTheStartAndOthersRunInOrder) {
     EXPECT_EQ(s.start.files, std::vector<std::string>{"/Users/user/Music/a.mp3"});
     EXPECT_FALSE(s.start.profile.has_value());
     EXPECT_TRUE(s.start.discovery_hold);
+    EXPECT_TRUE(s.start.quiet_start);
     EXPECT_EQ(s.directives, (std::vector<Directive>{Battery{20, false}, Hear{"x"}, Dump{}}));
 }
 

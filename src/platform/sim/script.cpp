@@ -188,6 +188,12 @@ constexpr DirectiveRow k_rows[] = {
          return DiscoveryHold{};
      }},
 
+    {"quiet-start", Where::StartUp,
+     [](Text t) -> Directive {
+         none(t, "quiet-start");
+         return QuietStart{};
+     }},
+
     {"hear", Where::Listening,
      [](Text t) -> Directive { return Hear{t ? unescape(*t) : std::string()}; }},
     {"fail", Where::Listening, read_fail},
@@ -302,6 +308,7 @@ struct StartSetter {
     void operator()(const Unlistable& d) const { s.unlistable.push_back(d.path); }
     void operator()(const Profile& d) const { s.profile = d.path; }
     void operator()(const DiscoveryHold&) const { s.discovery_hold = true; }
+    void operator()(const QuietStart&) const { s.quiet_start = true; }
     void operator()(const auto&) const {
         throw std::logic_error("a start-up row whose directive sets nothing");
     }

@@ -70,6 +70,11 @@ struct DiscoveryHold {
     bool operator==(const DiscoveryHold&) const = default;
 };
 
+/// quiet-start: the trace leaves out the start-up and begins at the first listen.
+struct QuietStart {
+    bool operator==(const QuietStart&) const = default;
+};
+
 // Directives the listening loop takes while it listens.
 
 /// hear TEXT
@@ -179,10 +184,11 @@ struct Dump {
     bool operator==(const Dump&) const = default;
 };
 
-using Directive = std::variant<Clock, Seed, Missing, Session, File, Unlistable, Profile,
-                               DiscoveryHold, Hear, Fail, MicFail, Advance, Battery, Brightness,
-                               Endpoint, Wiki, WikiFail, Translate, TranslateFail, Geo, GeoFail,
-                               Speed, SpeedFail, Exit, Tray, CloseWindow, DiscoveryRelease, Dump>;
+using Directive =
+    std::variant<Clock, Seed, Missing, Session, File, Unlistable, Profile, DiscoveryHold,
+                 QuietStart, Hear, Fail, MicFail, Advance, Battery, Brightness, Endpoint, Wiki,
+                 WikiFail, Translate, TranslateFail, Geo, GeoFail, Speed, SpeedFail, Exit, Tray,
+                 CloseWindow, DiscoveryRelease, Dump>;
 
 /// Where in a script a directive may stand.
 enum class Where {
@@ -217,6 +223,7 @@ struct StartSettings {
     std::vector<std::string> unlistable;
     std::optional<std::string> profile = std::string("/Users/user");
     bool discovery_hold = false;
+    bool quiet_start = false;
 };
 
 struct Script {

@@ -59,7 +59,7 @@ int SimClock::current_task() {
 }
 
 platform::LocalTime SimClock::now() {
-    return m_start + std::chrono::microseconds(m_now_us);
+    return m_start + std::chrono::microseconds(m_now_us - m_origin_us);
 }
 
 void SimClock::enqueue(std::int64_t at_us, int id) {

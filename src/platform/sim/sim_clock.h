@@ -35,7 +35,9 @@ class SimClock final : public platform::Clock {
     std::unique_ptr<platform::Mutex> make_mutex() override;
 
     /// Microseconds of virtual time since the start.
-    std::int64_t elapsed_us() const { return m_now_us; }
+    std::int64_t elapsed_us() const { return m_now_us - m_origin_us; }
+    /// From now on elapsed_us() counts from 0 and now() from the start time again.
+    void move_origin_here() { m_origin_us = m_now_us; }
 
     /// Runs tasks until the given task's body has returned (or thrown), then drops every other
     /// task: each is unwound with platform::TaskCancelled and joined. Call once, from a thread
@@ -75,6 +77,7 @@ class SimClock final : public platform::Clock {
 
     platform::LocalTime m_start;
     std::int64_t m_now_us = 0;
+    std::int64_t m_origin_us = 0;
     std::uint64_t m_seq = 0;
     int m_next_id = 0;
     int m_running = -1;  // task allowed to run; -1 means the dispatcher

@@ -412,6 +412,8 @@ class SimRecogniser final : public platform::Recogniser {
                   std::function<void(const Directive&)> deliver)
         : m_directives(std::move(d)), m_clock(clock), m_deliver(std::move(deliver)) {}
     platform::Phrase listen() override;
+    /// Called once, when the first listen begins.
+    std::function<void()> on_first_listen;
     std::string recognise(const platform::Phrase& phrase, const std::string& language) override;
     void keep_listening() { m_keep_listening = true; }
     void inject(Directive d);
@@ -514,7 +516,7 @@ struct SimPlatform::Impl {
                 [](const Hear&) {}, [](const Fail&) {}, [](const MicFail&) {}, [](const Clock&) {},
                 [](const Seed&) {}, [](const Missing&) {}, [](const Session&) {},
                 [](const File&) {}, [](const Unlistable&) {}, [](const Profile&) {},
-                [](const DiscoveryHold&) {}},
+                [](const DiscoveryHold&) {}, [](const QuietStart&) {}},
             d);
     }
 
@@ -575,6 +577,7 @@ void SimRecogniser::inject(Directive d) {
 }
 
 platform::Phrase SimRecogniser::listen() {
+    if (auto first = std::exchange(on_first_listen, nullptr)) first();
     for (;;) {
         const auto next = next_directive();
         if (!next) {
@@ -609,6 +612,15 @@ SimPlatform::SimPlatform(Script script, std::ostream& trace_out) : m_start(scrip
     m_impl =
         std::make_unique<Impl>(*this, m_start, std::move(script.directives), *m_trace, *m_clock);
     auto& i = *m_impl;
+    if (m_start.quiet_start) {
+        // The start-up runs unseen; the trace and the clock's time both begin at the first
+        // listen, so a change to start-up moves nothing after it.
+        m_trace->set_quiet(true);
+        i.recogniser.on_first_listen = [this] {
+            m_clock->move_origin_here();
+            m_trace->set_quiet(false);
+        };
+    }
     m_platform = platform::Platform{
         m_clock.get(), &i.random,   &i.log,        &i.display,     &i.recogniser,   &i.speech,
         &i.sessions,   &i.endpoint, &i.input,      &i.notifier,    &i.browser,      &i.processes,
