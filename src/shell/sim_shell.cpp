@@ -110,9 +110,7 @@ void SimGui::start_tray(TrayMenu menu) {
     m_menu = menu;
     if (!m_mirror) return;
     // A real pick reaches the assistant the way the script's `tray` directive does.
-    menu.pick = [this](const std::string& entry) {
-        m_sim.inject(sim::Directive{0, "tray", "", entry, 0, 0});
-    };
+    menu.pick = [this](const std::string& entry) { m_sim.inject(sim::Tray{entry}); };
     m_mirror->start_tray(std::move(menu));
 }
 
@@ -127,10 +125,7 @@ void SimGui::set_quit_on_last_window_closed(bool quit) {
 MainWindow& SimGui::create_main_window() {
     MainWindow* mirror = m_mirror ? &m_mirror->create_main_window() : nullptr;
     m_window = std::make_unique<SimMainWindow>(m_sim.trace(), *m_sim.services().display, mirror);
-    if (mirror)
-        mirror->set_closed_handler([this] {
-            m_sim.inject(sim::Directive{0, "close-window", "", "", 0, 0});
-        });
+    if (mirror) mirror->set_closed_handler([this] { m_sim.inject(sim::CloseWindow{}); });
     return *m_window;
 }
 
