@@ -4,13 +4,19 @@
 #include <span>
 #include <string_view>
 
-#include "commands/rows.h"
 #include "core/turn.h"
 
 namespace mavu::commands {
 namespace {
 
 using namespace std::string_view_literals;
+
+// The wake word and every one of the texts, anywhere in the utterance.
+Pred wake_and(std::initializer_list<std::string_view> texts) {
+    Pred p = has("Mavu");
+    for (auto t : texts) p = std::move(p) && has(t);
+    return p;
+}
 
 // A conversation bids farewell from the first ten; wake mode may also wish a good time.
 constexpr std::array k_farewells = {"Bye"sv,           "Bye bye!"sv,        "Talk to you later!"sv,
@@ -131,7 +137,7 @@ std::vector<Row> rows() {
 }  // namespace
 
 Run conversation_end_wait_and_power(Mode mode) {
-    return rows_run(mode, rows());
+    return family_run("conversation end, wait and power", mode, rows());
 }
 
 }  // namespace mavu::commands

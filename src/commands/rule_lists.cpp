@@ -16,11 +16,6 @@
 namespace mavu::commands {
 namespace {
 
-// A family whose rules are still to be written: an empty run that keeps its place in the list.
-Run pending(const char* /*family*/) {
-    return {};
-}
-
 // Between two groups of each list: the misheard forms of "scissors" become "scissors", for the
 // games and for every rule after them.
 void scissors_rewrite(std::string& said) {
@@ -53,7 +48,7 @@ RuleList wake_list(Families& f) {
     l.add_group("W20", {pending("lists")});
     l.add_group("W21", {pending("list editing, games and chance")});
     l.add_group("W22", {pending("choose between, rock paper scissors, rock and paper outcomes")});
-    l.add_statement(scissors_rewrite);
+    l.add_statement("scissors rewrite", scissors_rewrite);
     l.add_group("W23", {pending("scissors outcomes"), pending("network and battery status"),
                         pending("mouse and page scrolling"), pending("shell shortcuts"),
                         pending("window keys"), pending("find on this site")});
@@ -93,7 +88,7 @@ RuleList conversation_list(Families& f) {
     l.add_group("C20", {pending("lists")});
     l.add_group("C21", {pending("list editing, games and chance, choose between, make a choice, "
                                 "rock paper scissors, rock and paper outcomes")});
-    l.add_statement(scissors_rewrite);
+    l.add_statement("scissors rewrite", scissors_rewrite);
     l.add_group("C22",
                 {pending("scissors outcomes"), pending("mouse and page scrolling"),
                  pending("shell shortcuts"), pending("network test, speed and battery status"),

@@ -4,7 +4,6 @@
 #include <span>
 #include <string_view>
 
-#include "commands/rows.h"
 #include "core/jokes.h"
 #include "core/turn.h"
 
@@ -13,6 +12,13 @@ namespace {
 
 using namespace std::chrono;
 using namespace std::string_view_literals;
+
+// The wake word and every one of the texts, anywhere in the utterance.
+Pred wake_and(std::initializer_list<std::string_view> texts) {
+    Pred p = has("Mavu");
+    for (auto t : texts) p = std::move(p) && has(t);
+    return p;
+}
 
 // Jokes and the age are told a little slower than the other replies.
 constexpr int k_slow_rate = 200;
@@ -267,20 +273,22 @@ int days_since_first_version(platform::LocalTime t) {
 }
 
 Run identity_and_small_talk(Mode mode) {
-    return rows_run(mode, identity_rows());
+    return family_run("identity and small talk", mode, identity_rows());
 }
 
 Run thanks(Mode mode) {
-    return rows_run(mode, thanks_rows());
+    return family_run("thanks", mode, thanks_rows());
 }
 
 Run greetings(Mode mode) {
-    return rows_run(mode, greeting_rows());
+    return family_run("small talk and greetings", mode, greeting_rows());
 }
 
 Run bare_wake_word(Mode mode) {
-    if (mode == Mode::Wake) return {rule(has("Mavu"), reply("Hello there"))};
-    return {rule(has("Mavu"), time_of_day_greeting)};
+    return family_run("bare wake word", mode,
+                      {{has("Mavu"), {}, reply("Hello there")},
+                       // After the calculator, in a conversation.
+                       {{}, {has("Mavu")}, time_of_day_greeting}});
 }
 
 }  // namespace mavu::commands

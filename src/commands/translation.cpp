@@ -4,7 +4,6 @@
 #include <span>
 #include <string_view>
 
-#include "commands/rows.h"
 #include "core/text.h"
 #include "core/turn.h"
 
@@ -12,6 +11,13 @@ namespace mavu::commands {
 namespace {
 
 using namespace std::string_view_literals;
+
+// The wake word and every one of the texts, anywhere in the utterance.
+Pred wake_and(std::initializer_list<std::string_view> texts) {
+    Pred p = has("Mavu");
+    for (auto t : texts) p = std::move(p) && has(t);
+    return p;
+}
 
 // Translations are spoken a little slower than the other replies.
 constexpr int k_translation_rate = 195;
@@ -123,11 +129,11 @@ std::vector<Row> site_rows() {
 }  // namespace
 
 Run translation(Mode mode) {
-    return rows_run(mode, translation_rows());
+    return family_run("translation", mode, translation_rows());
 }
 
 Run translator_sites(Mode mode) {
-    return rows_run(mode, site_rows());
+    return family_run("translator sites", mode, site_rows());
 }
 
 }  // namespace mavu::commands

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "base/url.h"
-#include "commands/rows.h"
 #include "core/text.h"
 #include "core/turn.h"
 
@@ -13,6 +12,13 @@ namespace mavu::commands {
 namespace {
 
 using namespace std::string_view_literals;
+
+// The wake word and every one of the texts, anywhere in the utterance.
+Pred wake_and(std::initializer_list<std::string_view> texts) {
+    Pred p = has("Mavu");
+    for (auto t : texts) p = std::move(p) && has(t);
+    return p;
+}
 
 // Encyclopedia answers are spoken slower than the other replies.
 constexpr int k_encyclopedia_rate = 175;
@@ -280,15 +286,15 @@ std::vector<Row> search_rows(SearchState& s) {
 }  // namespace
 
 Run video_search_and_classroom(Mode mode) {
-    return rows_run(mode, video_rows());
+    return family_run("video search and classroom", mode, video_rows());
 }
 
 Run encyclopedia(SearchState& state, Mode mode) {
-    return rows_run(mode, encyclopedia_rows(state));
+    return family_run("encyclopedia", mode, encyclopedia_rows(state));
 }
 
 Run web_search(SearchState& state, Mode mode) {
-    return rows_run(mode, search_rows(state));
+    return family_run("web search", mode, search_rows(state));
 }
 
 }  // namespace mavu::commands

@@ -115,7 +115,7 @@ TEST_F(RulesTest, StatementRewritesForEveryLaterRuleHandledOrNot) {
     RuleList list(Mode::Conversation);
     std::string seen;
     list.add_group("before", {{rule(has("pieces"), note("before"))}});
-    list.add_statement([](std::string& said) {
+    list.add_statement("rewrite", [](std::string& said) {
         for (const char* f : {"kisses", "skeezers", "excuses", "pieces"}) {
             for (auto p = said.find(f); p != std::string::npos; p = said.find(f))
                 said.replace(p, std::string(f).size(), "scissors");

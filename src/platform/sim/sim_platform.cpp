@@ -1,5 +1,7 @@
 #include "platform/sim/sim_platform.h"
 
+#include "platform/sim/rule_report_sim.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -424,7 +426,8 @@ struct SimPlatform::Impl {
           speed(t),
           files(s, c),
           shortcuts(t),
-          windows(t, owner) {}
+          windows(t, owner),
+          rules(t) {}
     SimRandom random;
     SimLogger log;
     SimDisplay display;
@@ -447,6 +450,7 @@ struct SimPlatform::Impl {
     SimFiles files;
     SimShortcuts shortcuts;
     SimWindows windows;
+    SimRuleReport rules;
 };
 
 std::optional<Directive> SimRecogniser::next_directive() {
@@ -572,6 +576,7 @@ SimPlatform::SimPlatform(Script script, std::ostream& trace_out) : m_start(scrip
         &i.sessions,   &i.endpoint, &i.input,      &i.notifier,    &i.browser,      &i.processes,
         &i.sound,      &i.battery,  &i.brightness, &i.geolocation, &i.encyclopedia, &i.translator,
         &i.speed,      &i.http,     &i.files,      &i.shortcuts,   &i.windows};
+    m_platform.rules = &i.rules;
 }
 
 SimPlatform::~SimPlatform() = default;
