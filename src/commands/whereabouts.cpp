@@ -6,7 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/number_text.h"
+#include "base/number_text.h"
+#include "base/url.h"
 #include "core/turn.h"
 
 namespace mavu::commands {
@@ -110,7 +111,7 @@ void show_coordinates(Turn& t) {
     std::string_view bare = coordinates;
     if (bare.starts_with('[')) bare.remove_prefix(1);
     if (bare.ends_with(']')) bare.remove_suffix(1);
-    t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + std::string(bare));
+    t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + url_component(bare));
 }
 
 }  // namespace

@@ -11,12 +11,9 @@
 
 namespace mavu {
 
-/// The English voice: United States, female.
-inline constexpr const char* k_english_voice =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\TTS_MS_EN-US_ZIRA_11.0";
-/// The Russian voice of the translation replies.
-inline constexpr const char* k_russian_voice =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\TTS_MS_RU-RU_IRINA_11.0";
+// The voices are the speech engine's vocabulary; the core names them as its own.
+using platform::k_english_voice;
+using platform::k_russian_voice;
 inline constexpr int k_normal_rate = 215;
 inline constexpr int k_engine_volume = 300;
 

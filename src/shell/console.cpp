@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/errors.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/native.h"
 #include "shell/assistant.h"
 #include "shell/log_file.h"
 #include "winv/winv.h"
@@ -91,23 +91,24 @@ struct ConsoleAssistant {
           output(out),
           display(output),
           phrases(in),
-          platform({log.get(), &display, &phrases, options.sysfs_root, {}, {}}),
-          speech(output, *platform.services().speech, platform.has_speech()) {
-        auto& services = platform.services();
+          native(platform::make_native_platform(
+              {log.get(), &display, &phrases, options.hardware_root})),
+          speech(output, *native->services().speech, native->has_speech()) {
+        auto& services = native->services();
         services.speech = &speech;
-        if (!platform.has_speech() && !platform.has_master_volume()) {
+        if (!native->has_speech() && !native->has_master_volume()) {
             services.endpoint = &console_volume;
             log->info(
                 "console: no speakers; spoken replies are printed and the console keeps "
                 "a volume level of its own");
         }
-        assistant = std::make_unique<Assistant>(platform.services(), find_resources());
+        assistant = std::make_unique<Assistant>(native->services(), find_resources());
     }
     std::unique_ptr<shell::LogFile> log;
     ConsoleOutput output;
     ConsoleDisplay display;
     TypedPhrases phrases;
-    linux_backend::LinuxPlatform platform;
+    std::unique_ptr<platform::NativePlatform> native;
     PrintedSpeech speech;
     ConsoleVolume console_volume;
     std::unique_ptr<Assistant> assistant;

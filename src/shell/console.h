@@ -1,5 +1,5 @@
 #pragma once
-// `mavu --console`: the assistant on the real Linux backends, with lines typed on standard
+// `mavu --console`: the assistant on this system's real backends, with lines typed on standard
 // input in place of the microphone and the recogniser, and the window's texts printed.
 
 #include <istream>
@@ -25,8 +25,8 @@ class TypedPhrases final : public platform::Recogniser {
 
 struct ConsoleOptions {
     std::string log_path = "mavu_logs.log";
-    /// Root of the sysfs tree for battery and backlight.
-    std::string sysfs_root = "/sys";
+    /// Where battery and backlight are read; empty means the system's own place.
+    std::string hardware_root;
 };
 
 /// Runs the assistant until the input ends: each line is one utterance (an empty line is one

@@ -93,8 +93,4 @@ class DesktopShell {
     MainWindow* m_window = nullptr;
 };
 
-/// The text of the exception being handled, with its type and the stack where it was caught.
-/// Call from a catch block only.
-std::string describe_current_exception();
-
 }  // namespace mavu::shell

@@ -5,7 +5,7 @@
 #include "shell/qt/qt_gui.h"
 #include "shell/simulate.h"
 #ifdef MAVU_WITH_DESKTOP
-#include "platform/linux/linux_platform.h"
+#include "platform/native.h"
 #include "shell/console.h"
 #include "shell/log_file.h"
 #include "shell/qt/desktop.h"
@@ -29,9 +29,9 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
     static mavu::shell::HeldLog backend_log;
     static NoDisplayYet no_display;
     static mavu::TypedPhrases phrases(std::cin);
-    static mavu::linux_backend::LinuxPlatform platform(
-        {&backend_log, &no_display, &phrases, "/sys", {}, {}});
-    mavu::shell::run_desktop(argc, argv, platform.services(), {}, &backend_log);
+    static const auto platform =
+        mavu::platform::make_native_platform({&backend_log, &no_display, &phrases, {}});
+    mavu::shell::run_desktop(argc, argv, platform->services(), {}, &backend_log);
 }
 #endif
 

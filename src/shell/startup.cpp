@@ -1,12 +1,9 @@
 // Start-up, in the order the program has always loaded in: console line, splash screen,
 // pictures, log file, shared services, console hidden, tray, main window, event loop.
 
-#include <cxxabi.h>
-#include <execinfo.h>
-
 #include <array>
-#include <cstdlib>
 
+#include "platform/current_exception.h"
 #include "shell/assistant.h"
 #include "shell/desktop_shell.h"
 
@@ -160,37 +157,9 @@ void DesktopShell::build_window(const Resources& pictures) {
         m_window->build(pictures, [this] { m_assistant->start_listening(); });
     } catch (...) {
         // Start-up goes on with what was built; the log keeps what went wrong.
-        m_os.log->error("Building the main window failed: " + describe_current_exception());
+        m_os.log->error("Building the main window failed: " +
+                        platform::describe_current_exception());
     }
-}
-
-std::string describe_current_exception() {
-    std::string text;
-    if (auto* type = abi::__cxa_current_exception_type()) {
-        int status = 0;
-        char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-        text = status == 0 && name ? name : type->name();
-        std::free(name);
-    } else {
-        text = "unknown exception";
-    }
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text += ": ";
-        text += e.what();
-    } catch (...) {
-    }
-    std::array<void*, 32> frames{};
-    const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
-    char** symbols = backtrace_symbols(frames.data(), count);
-    text += "\nStack where it was caught (innermost first):";
-    for (int i = 0; i < count; ++i) {
-        text += "\n  ";
-        text += symbols ? symbols[i] : "?";
-    }
-    std::free(symbols);
-    return text;
 }
 
 }  // namespace mavu::shell

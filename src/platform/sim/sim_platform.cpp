@@ -8,9 +8,9 @@
 #include <ostream>
 #include <utility>
 
-#include "core/number_text.h"
+#include "base/number_text.h"
+#include "base/volume_curve.h"
 #include "platform/errors.h"
-#include "winv/winv.h"
 
 namespace mavu::sim {
 
@@ -114,8 +114,9 @@ class SimEndpoint final : public platform::MasterEndpoint {
     double level_db() override { return m_db; }
     void set_level_db(double db) override {
         m_db = db;
-        m_trace.line("endpoint", {Trace::fixed(db, 4),
-                                  std::to_string(winv::round_half_even(winv::unscale(db)))});
+        m_trace.line("endpoint",
+                     {Trace::fixed(db, 4),
+                      std::to_string(volume_curve::round_half_even(volume_curve::unscale(db)))});
     }
     void preset(double db) { m_db = db; }
 
@@ -485,6 +486,14 @@ void SimRecogniser::inject(Directive d) {
     if (waiter >= 0) m_owner.clock().wake(waiter);
 }
 
+// A script names a microphone failure by the device's text; the device's error numbers tell
+// the two failures the assistant answers in its own way from every other.
+[[noreturn]] static void throw_microphone_failure(const std::string& text) {
+    if (text.find("[Errno -9999]") != std::string::npos) throw platform::MicrophoneBlocked(text);
+    if (text.find("[Errno -9992]") != std::string::npos) throw platform::DeviceOutOfMemory(text);
+    throw platform::OsError(text);
+}
+
 platform::Phrase SimRecogniser::listen() {
     for (;;) {
         const auto next = next_directive();
@@ -502,7 +511,7 @@ platform::Phrase SimRecogniser::listen() {
             m_failure = d;
             return platform::Phrase{};
         }
-        if (d.keyword == "mic-fail") throw platform::OsError(d.text);
+        if (d.keyword == "mic-fail") throw_microphone_failure(d.text);
         apply(d);
     }
     throw platform::ListenerClosed{};
