@@ -17,6 +17,11 @@ struct NativeOptions {
     Recogniser* recogniser = nullptr;
     /// Where the system's battery and backlight are read; empty means the system's own place.
     std::string hardware_root;
+    /// The translation service (LibreTranslate's interface), its key when it wants one (never
+    /// logged) and Wikipedia; a service without a host fails with that reason when asked.
+    std::string translation_host;
+    std::string translation_api_key;
+    std::string wikipedia_host;
 };
 
 /// Every service of the real backends. A service whose display, daemon or library is missing

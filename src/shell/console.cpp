@@ -9,6 +9,7 @@
 #include "platform/native.h"
 #include "shell/assistant.h"
 #include "shell/log_file.h"
+#include "shell/online_places.h"
 #include "winv/winv.h"
 
 namespace mavu {
@@ -91,8 +92,8 @@ struct ConsoleAssistant {
           output(out),
           display(output),
           phrases(in),
-          native(platform::make_native_platform(
-              {log.get(), &display, &phrases, options.hardware_root})),
+          native(platform::make_native_platform(shell::native_options(
+              log.get(), &display, &phrases, options.hardware_root, Settings{}))),
           speech(output, *native->services().speech, native->has_speech()) {
         auto& services = native->services();
         services.speech = &speech;

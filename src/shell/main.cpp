@@ -8,6 +8,7 @@
 #include "platform/native.h"
 #include "shell/console.h"
 #include "shell/log_file.h"
+#include "shell/online_places.h"
 #include "shell/qt/desktop.h"
 #endif
 
@@ -29,8 +30,8 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
     static mavu::shell::HeldLog backend_log;
     static NoDisplayYet no_display;
     static mavu::TypedPhrases phrases(std::cin);
-    static const auto platform =
-        mavu::platform::make_native_platform({&backend_log, &no_display, &phrases, {}});
+    static const auto platform = mavu::platform::make_native_platform(
+        mavu::shell::native_options(&backend_log, &no_display, &phrases, {}, mavu::Settings{}));
     mavu::shell::run_desktop(argc, argv, platform->services(), {}, &backend_log);
 }
 #endif

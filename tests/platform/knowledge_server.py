@@ -123,10 +123,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client that gave up (its time-out, its size cap) resets the connection: expected.
+        pass
+
+
 def main():
     lifetime = float(sys.argv[1]) if len(sys.argv) > 1 else 60
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", 0), Handler)
     print(server.server_address[1], flush=True)
     threading.Timer(lifetime, server.shutdown).start()
     server.serve_forever()

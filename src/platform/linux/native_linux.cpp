@@ -23,6 +23,8 @@ std::unique_ptr<NativePlatform> make_native_platform(const NativeOptions& option
     linux_options.display = options.display;
     linux_options.recogniser = options.recogniser;
     if (!options.hardware_root.empty()) linux_options.sysfs_root = options.hardware_root;
+    linux_options.online = {options.translation_host, options.translation_api_key,
+                            options.wikipedia_host};
     return std::make_unique<LinuxNative>(linux_options);
 }
 

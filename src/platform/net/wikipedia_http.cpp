@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "base/url.h"
@@ -19,7 +18,11 @@ constexpr std::array k_short_forms = {"Mr"sv, "Mrs"sv,  "Ms"sv,  "Dr"sv,  "St"sv
                                       "Mt"sv, "Ft"sv,   "Gen"sv, "Col"sv, "Lt"sv,  "Inc"sv};
 
 nlohmann::json parse_object(std::string_view body, const char* what) {
-    auto json = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json json;
+    try {
+        json = parse_json(body);
+    } catch (const std::exception&) {
+    }
     if (!json.is_object())
         throw std::runtime_error(std::string("Wikipedia: the ") + what + " is not a JSON object");
     return json;
@@ -105,6 +108,34 @@ std::string first_sentence(std::string_view text) {
         return std::string(text.substr(0, i + 1));
     }
     return std::string(text);
+}
+
+std::string WikipediaHttp::get(const std::string& url, const char* what) {
+    HttpRequest request;
+    request.url = url;
+    // Wikipedia asks every client to name itself.
+    request.headers = {"Accept: application/json",
+                       "User-Agent: Mavu/1.0 (desktop voice assistant)"};
+    request.limits = m_config.limits;
+    HttpResponse response;
+    try {
+        response = http_request(request);
+    } catch (const HttpError& e) {
+        throw std::runtime_error(std::string("Wikipedia: ") + e.what());
+    }
+    if (response.status == 404) throw std::runtime_error(std::string("Wikipedia: no ") + what);
+    if (response.status != 200)
+        throw std::runtime_error("Wikipedia: HTTP " + std::to_string(response.status));
+    return std::move(response.body);
+}
+
+Article WikipediaHttp::lookup(const std::string& query) {
+    if (query.find_first_not_of(" \t") == std::string::npos)
+        throw std::runtime_error("Wikipedia: nothing to look up");
+    const auto title =
+        parse_wikipedia_search(get(wikipedia_search_address(m_config.host, query), "search"));
+    return parse_wikipedia_summary(
+        get(wikipedia_summary_address(m_config.host, title), "article of that title"));
 }
 
 }  // namespace mavu::platform::net

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/logger.h"
+#include "platform/net/http.h"
 #include "platform/online_services.h"
 
 namespace mavu::platform::net {
@@ -27,5 +27,24 @@ Article parse_wikipedia_summary(std::string_view body);
 /// that ends a sentence. Stops inside brackets and after initials or the usual short forms
 /// ("Mr.", "St.", "c.") do not count. The whole text when no sentence ends.
 std::string first_sentence(std::string_view text);
+
+struct WikipediaConfig {
+    /// Wikipedia in English, or a copy of its interface.
+    std::string host;
+    HttpLimits limits;
+};
+
+class WikipediaHttp final : public Encyclopedia {
+  public:
+    explicit WikipediaHttp(WikipediaConfig config) : m_config(std::move(config)) {}
+    /// Two requests: the search for the best match, then its summary. Throws
+    /// std::runtime_error when there is nothing to look up, nothing matches, the title is
+    /// ambiguous, or a request or reply fails. Safe from several threads.
+    Article lookup(const std::string& query) override;
+
+  private:
+    std::string get(const std::string& url, const char* what);
+    WikipediaConfig m_config;
+};
 
 }  // namespace mavu::platform::net
