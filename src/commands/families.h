@@ -8,6 +8,7 @@
 #include "commands/calculator.h"
 #include "commands/echo.h"
 #include "commands/timer_count.h"
+#include "commands/web_questions.h"
 #include "core/rules.h"
 
 namespace mavu::commands {
@@ -17,6 +18,7 @@ struct Families {
     CalcState calc;
     /// The amount of the last timer or reminder; read from any thread.
     TimerCount timer_count;
+    SearchState search;
 };
 
 struct RuleLists {

@@ -2,10 +2,14 @@
 // holds handles an utterance, so this file is the precedence between the command families.
 
 #include "commands/alarms.h"
+#include "commands/conversation_end.h"
 #include "commands/date_time.h"
 #include "commands/families.h"
 #include "commands/reminders.h"
+#include "commands/small_talk.h"
+#include "commands/translation.h"
 #include "commands/unit_conversion.h"
+#include "commands/web_questions.h"
 #include "commands/whereabouts.h"
 #include "core/text.h"
 
@@ -26,8 +30,8 @@ RuleList wake_list(Families& f) {
     l.add_group("W2", {echo_write(m)});
     l.add_group("W3", {echo_print(m)});
     l.add_group("W4", {echo_memory(f.echo, m)});
-    l.add_group("W5", {pending("translation"), pending("identity and small talk")});
-    l.add_group("W6", {pending("video search and classroom"), pending("translator sites")});
+    l.add_group("W5", {translation(m), identity_and_small_talk(m)});
+    l.add_group("W6", {video_search_and_classroom(m), translator_sites(m)});
     l.add_group("W7", {pending("web address"), pending("films and plans")});
     l.add_group("W8", {unit_conversion(m), date_and_time(m), whereabouts(m)});
     l.add_group("W9", {pending("weather and news")});
@@ -52,10 +56,10 @@ RuleList wake_list(Families& f) {
                         pending("media keys"), pending("display, sound and radio settings"),
                         pending("editing keys")});
     l.add_group("W25", {pending("music"), pending("launcher: camera settings to chrome")});
-    l.add_group("W26", {pending("notes, launcher: sublime text to photoshop"), pending("thanks")});
-    l.add_group("W27", {pending("encyclopedia")});
-    l.add_group("W28", {pending("web search"), pending("conversation end, wait and power"),
-                        pending("small talk and greetings"), pending("bare wake word")});
+    l.add_group("W26", {pending("notes, launcher: sublime text to photoshop"), thanks(m)});
+    l.add_group("W27", {encyclopedia(f.search, m)});
+    l.add_group("W28", {web_search(f.search, m), conversation_end_wait_and_power(m), greetings(m),
+                        bare_wake_word(m)});
     return l;
 }
 
@@ -66,8 +70,8 @@ RuleList conversation_list(Families& f) {
     l.add_group("C2", {echo_write(m)});
     l.add_group("C3", {echo_print(m)});
     l.add_group("C4", {echo_memory(f.echo, m)});
-    l.add_group("C5", {pending("translation"), pending("identity and small talk")});
-    l.add_group("C6", {pending("video search and classroom"), pending("translator sites")});
+    l.add_group("C5", {translation(m), identity_and_small_talk(m)});
+    l.add_group("C6", {video_search_and_classroom(m), translator_sites(m)});
     l.add_group("C7", {pending("web address"), pending("films and plans")});
     l.add_group("C8", {unit_conversion(m), date_and_time(m), whereabouts(m)});
     l.add_group("C9", {pending("weather and news")});
@@ -92,14 +96,13 @@ RuleList conversation_list(Families& f) {
                  pending("windows and tabs"), pending("media keys"),
                  pending("display, sound and radio settings"), pending("editing keys")});
     l.add_group("C23", {pending("music"), pending("launcher: camera settings to chrome")});
-    l.add_group("C24", {pending("notes, launcher: sublime text to photoshop"), pending("thanks")});
-    l.add_group("C25", {pending("encyclopedia")});
-    l.add_group("C26", {pending("web search"), pending("conversation end, wait and power"),
-                        pending("small talk and greetings")});
+    l.add_group("C24", {pending("notes, launcher: sublime text to photoshop"), thanks(m)});
+    l.add_group("C25", {encyclopedia(f.search, m)});
+    l.add_group("C26", {web_search(f.search, m), conversation_end_wait_and_power(m), greetings(m)});
     l.add_group("C27", {calc_divide(f.calc)});
     l.add_group("C28", {calc_multiply(f.calc)});
     l.add_group("C29", {calc_add(f.calc)});
-    l.add_group("C30", {calc_subtract(f.calc), calc_expression(f.calc), pending("bare wake word")});
+    l.add_group("C30", {calc_subtract(f.calc), calc_expression(f.calc), bare_wake_word(m)});
     return l;
 }
 
@@ -112,7 +115,7 @@ RuleLists build_rule_lists(Families& families) {
 std::vector<std::string> family_state_fields(const Families& f) {
     return {"remember=" + remembered_text(f.echo.remember_list),
             "list=", "calc=" + calc_state_text(f.calc), "timer_count=" + f.timer_count.text(),
-            "search="};
+            "search=" + f.search.for_next_search.value_or("")};
 }
 
 }  // namespace mavu::commands

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/speech.h"
+
 namespace mavu {
 
 /// The program's title: its window, its tray tooltip, the head of its notifications, and what
@@ -18,6 +20,31 @@ struct Settings {
     std::string google_search = "https://www.google.com";
     /// The IP-geolocation service; the record is asked for at this host + "/json".
     std::string geolocation_host = "https://ipinfo.io";
+    /// YouTube; "/results?search_query=" and the text are appended.
+    std::string youtube = "https://www.youtube.com";
+    /// YouTube Kids; "/results?search_query=" and the text are appended.
+    std::string youtube_kids = "https://www.youtubekids.com";
+    /// Google Classroom; its page "/" is opened.
+    std::string google_classroom = "https://classroom.google.com";
+    /// The children's story site; the fairy-tale page's path is appended.
+    std::string story_site = "https://www.storynory.com";
+    /// The maker's web site; "/features" is appended.
+    std::string maker_site = "https://mavu.app";
+    /// The online translator opened by "open translator", as a whole address.
+    std::string translator_site = "https://www.deepl.com/translator";
+    /// Google Translate; its page "/" is opened.
+    std::string google_translate = "https://translate.google.com";
+    /// Bing Translator; its page "/Translator" is opened.
+    std::string bing_translator = "https://www.bing.com";
+
+    /// The translation service (LibreTranslate's interface); "/translate" is appended.
+    std::string translation_host = "https://libretranslate.com";
+    /// Key of the translation service, sent with each request when not empty; never logged.
+    std::string translation_api_key;
+    /// Wikipedia in English; its search API and page summaries are asked for here.
+    std::string wikipedia_host = "https://en.wikipedia.org";
+    /// The voice token translations into Russian and Ukrainian are spoken with.
+    std::string russian_voice = k_russian_voice;
 
     /// The support website's start page, opened from the tray.
     std::string support_page() const { return support_site + "/mavu/"; }

@@ -18,6 +18,18 @@ const std::array k_rows = {
     Row{"support_site", &Settings::support_site, Kind::Address},
     Row{"google_search", &Settings::google_search, Kind::Address},
     Row{"geolocation_host", &Settings::geolocation_host, Kind::Address},
+    Row{"youtube", &Settings::youtube, Kind::Address},
+    Row{"youtube_kids", &Settings::youtube_kids, Kind::Address},
+    Row{"google_classroom", &Settings::google_classroom, Kind::Address},
+    Row{"story_site", &Settings::story_site, Kind::Address},
+    Row{"maker_site", &Settings::maker_site, Kind::Address},
+    Row{"translator_site", &Settings::translator_site, Kind::Address},
+    Row{"google_translate", &Settings::google_translate, Kind::Address},
+    Row{"bing_translator", &Settings::bing_translator, Kind::Address},
+    Row{"translation_host", &Settings::translation_host, Kind::Address},
+    Row{"translation_api_key", &Settings::translation_api_key, Kind::Text, true},
+    Row{"wikipedia_host", &Settings::wikipedia_host, Kind::Address},
+    Row{"russian_voice", &Settings::russian_voice, Kind::Text},
 };
 
 std::string_view trimmed(std::string_view s) {

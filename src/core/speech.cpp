@@ -95,6 +95,11 @@ void Speech::mavu_say(const std::string& text, Tone tone) {
     }
 }
 
+void Speech::select_voice(const std::string& token) {
+    std::lock_guard lock(*m_lock);
+    m_os.speech->set_voice(token);
+}
+
 void Speech::mavu_write(const std::string& text) {
     m_os.input->type(text);
 }

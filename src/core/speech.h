@@ -41,6 +41,10 @@ class Speech {
     void mavu_say(const std::string& text);
     /// The same with another rate or voice for this reply only.
     void mavu_say(const std::string& text, Tone tone);
+    /// Switches the engine to the voice until it is switched again; for a caller that speaks
+    /// several replies, or shows text, between the switch and the switch back. Throws when the
+    /// voice cannot be selected, so the caller's own failure path applies.
+    void select_voice(const std::string& token);
     /// Types the text into the focused window, all characters at once, no delay.
     void mavu_write(const std::string& text);
     /// Sets every session of the start-up list back to full volume; failures are ignored.

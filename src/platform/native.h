@@ -10,8 +10,15 @@
 
 namespace mavu::platform {
 
+/// Where the outside services are reached; an empty host means the backend's default.
 struct ServiceHosts {
     std::string geolocation;
+    /// The translation service (LibreTranslate's interface), and its key when it wants one
+    /// (never logged).
+    std::string translation;
+    std::string translation_api_key;
+    /// Wikipedia in English.
+    std::string wikipedia;
 };
 
 struct NativeOptions {
@@ -21,7 +28,6 @@ struct NativeOptions {
     Recogniser* recogniser = nullptr;
     /// Where the system's battery and backlight are read; empty means the system's own place.
     std::string hardware_root;
-    /// Where the outside services are reached; an empty host means the backend's default.
     ServiceHosts hosts;
 };
 

@@ -12,6 +12,7 @@
 #include "shell/desktop_parts.h"
 #include "shell/end_on_signals.h"
 #include "shell/log_file.h"
+#include "shell/online_places.h"
 #include "winv/winv.h"
 
 namespace mavu {
@@ -127,11 +128,8 @@ struct ConsoleAssistant {
         : log(std::move(file_log)),
           terminal(out),
           phrases(in),
-          native(platform::make_native_platform({log.get(),
-                                                 &terminal.display(),
-                                                 &phrases,
-                                                 options.hardware_root,
-                                                 {options.settings.geolocation_host}})) {
+          native(platform::make_native_platform(shell::native_options(
+              log.get(), &terminal.display(), &phrases, options.hardware_root, options.settings))) {
         terminal.install(*native, *log);
         assistant =
             std::make_unique<Assistant>(native->services(), find_resources(), options.settings);

@@ -11,6 +11,7 @@
 #include "platform/native.h"
 #include "shell/console.h"
 #include "shell/log_file.h"
+#include "shell/online_places.h"
 #include "shell/qt/desktop.h"
 #endif
 
@@ -35,7 +36,7 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
     static mavu::TypedPhrases phrases(std::cin);
     static mavu::Terminal terminal(std::cout);
     static const auto platform = mavu::platform::make_native_platform(
-        {&backend_log, &no_display, &phrases, {}, {settings.geolocation_host}});
+        mavu::shell::native_options(&backend_log, &no_display, &phrases, {}, settings));
     terminal.install(*platform, backend_log);
     mavu::shell::run_desktop(argc, argv, platform->services(), settings, &backend_log,
                              &terminal.display());

@@ -43,7 +43,7 @@ const Case k_cases[] = {
     {C, "what time is it", "C8", "date and time"},
     {W, "Mavu what time is it", "W8", "date and time"},
     {W, "Mavu do you know what month it is now", "W8", "date and time"},
-    {C, "do you know what month it is now", "", ""},
+    {C, "do you know what month it is now", "C25", "encyclopedia"},
     {C, "how many days until New Year", "C8", "date and time"},
     // Unit conversion is tested before the clock and the whereabouts in the same group.
     {W, "Mavu convert 5 kilometers to miles", "W8", "unit conversion"},
@@ -58,13 +58,39 @@ const Case k_cases[] = {
     {C, "remind me when the timer ends", "C17", "timer"},
     {W, "Mavu remind me in 5 minutes", "W18", "reminder"},
     {W, "Mavu set a timer for 5 minutes", "W17", "timer"},
-    // Arithmetic exists in conversation mode only.
-    {W, "Mavu 5 + 3", "", ""},
+    // Arithmetic exists in conversation mode only: in wake mode the wake word answers.
+    {W, "Mavu 5 + 3", "W28", "bare wake word"},
     {C, "12 x 4 + 3", "C30", "expression calculator"},
     {C, "now divide it by 4", "C27", "follow-up arithmetic: divide"},
     {C, "now multiply by 2", "C28", "follow-up arithmetic: multiply"},
     {C, "then add 7", "C29", "follow-up arithmetic: add"},
     {C, "then subtract 1", "C30", "follow-up arithmetic: subtract"},
+    // Translation needs "Mavu translate" in wake mode; the languages question is small talk.
+    {W, "Mavu translate good morning to Spanish", "W5", "translation"},
+    {W, "Mavu do you speak Spanish", "W5", "identity and small talk"},
+    {C, "what is thank you in Russian", "C5", "translation"},
+    {C, "do you speak Spanish", "", ""},
+    // Three identity questions need no wake word; "I" and "ok" hide in "Facebook".
+    {W, "what's your name", "W5", "identity and small talk"},
+    {W, "who made you", "", ""},
+    {W, "Mavu I am on Facebook", "W5", "identity and small talk"},
+    {C, "who made you", "C5", "identity and small talk"},
+    {C, "play some songs on YouTube", "C6", "video search and classroom"},
+    {C, "open Google Translate", "C6", "translator sites"},
+    {C, "thank you", "C24", "thanks"},
+    // The broad questions come late: "what " before arithmetic, "how " before the ending words.
+    {C, "what is 5 x 3", "C25", "encyclopedia"},
+    {W, "Mavu who is Albert Einstein", "W27", "encyclopedia"},
+    {W, "Mavu how tall is Everest", "W28", "web search"},
+    {C, "how do I stop this", "C26", "web search"},
+    {C, "the bus stop", "C26", "conversation end, wait and power"},
+    {C, "that was quite good", "C26", "conversation end, wait and power"},
+    {W, "Mavu goodbye", "W28", "conversation end, wait and power"},
+    {W, "Mavu wait", "W28", "bare wake word"},
+    {W, "Mavu wait a second", "W28", "conversation end, wait and power"},
+    {C, "hey there", "C26", "small talk and greetings"},
+    {W, "Mavu", "W28", "bare wake word"},
+    {C, "Mavu", "C30", "bare wake word"},
     // The misheard scissors are rewritten before the late groups see them.
     {C, "pieces x 2", "C30", "expression calculator"},
 };

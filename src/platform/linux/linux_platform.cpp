@@ -14,12 +14,15 @@
 #include "platform/linux/unavailable.h"
 #include "platform/linux/windows_x11.h"
 #include "platform/net/geolocation_http.h"
+#include "platform/net/translation_http.h"
+#include "platform/net/wikipedia_http.h"
 
 namespace mavu::linux_backend {
 namespace {
 
 constexpr const char* k_no_audio = "the audio backend did not start (see above)";
-constexpr const char* k_no_online = "the online services are not part of this build yet";
+constexpr const char* k_no_online = "the speed test is not part of this build yet";
+constexpr const char* k_no_host = "no host is set for it";
 
 // A real backend, or the stand-in when its display or daemon is missing.
 template <typename Real, typename StandIn, typename Interface, typename... Args>
@@ -56,6 +59,9 @@ struct LinuxPlatform::Owned {
     std::unique_ptr<UnavailableRecogniser> recogniser;
     UnavailableOnline online{k_no_online};
     platform::net::GeolocationHttp geolocation;
+    std::unique_ptr<platform::Translator> translator;
+    std::unique_ptr<platform::Encyclopedia> encyclopedia;
+    UnavailableOnline no_host{k_no_host};
 
     explicit Owned(const LinuxOptions& o)
         : clock(o.log),
@@ -100,8 +106,18 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
     if (!o.recogniser)
         w.recogniser = std::make_unique<UnavailableRecogniser>(
             "no microphone recogniser is part of this build; use --console to type");
-    log.warning("online services: " + std::string(k_no_online) +
-                "; encyclopedia, translation and speed test will fail");
+    log.warning("online services: " + std::string(k_no_online) + "; the speed test will fail");
+    if (!o.online.translation_host.empty())
+        w.translator =
+            std::make_unique<platform::net::TranslatorHttp>(platform::net::TranslationConfig{
+                o.online.translation_host, o.online.translation_api_key, {}});
+    else
+        log.warning("translation: no host is set; translations will fail");
+    if (!o.online.wikipedia_host.empty())
+        w.encyclopedia = std::make_unique<platform::net::WikipediaHttp>(
+            platform::net::WikipediaConfig{o.online.wikipedia_host, {}});
+    else
+        log.warning("encyclopedia: no host is set; encyclopedia answers will fail");
 
     m_platform = platform::Platform{
         &w.clock,
@@ -120,8 +136,8 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
         &w.battery,
         &w.brightness,
         &w.geolocation,
-        &w.online,
-        &w.online,
+        w.encyclopedia ? w.encyclopedia.get() : static_cast<platform::Encyclopedia*>(&w.no_host),
+        w.translator ? w.translator.get() : static_cast<platform::Translator*>(&w.no_host),
         &w.online,
         &w.online,
         &w.files,

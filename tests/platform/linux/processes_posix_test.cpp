@@ -61,10 +61,13 @@ TEST_F(ProgramsTest, VocabularyCommandsBecomeTheInstalledPrograms) {
               (std::vector<std::string>{"systemctl", "reboot"}));
     EXPECT_EQ(command_argv(Via::Direct, "calc.exe"), (std::vector<std::string>{"kcalc"}));
 
-    // The power-off request really reaches the program that serves it (ours, here).
+    // The power-off and reboot requests really reach the program that serves them (ours,
+    // here), each as its own argument vector.
     PosixProcesses processes;
     EXPECT_EQ(processes.run(Via::Shell, "shutdown /s", Wait::ForExit), 0);
     EXPECT_EQ(recorded(), "poweroff\ndone\n");
+    EXPECT_EQ(processes.run(Via::Shell, "shutdown /r", Wait::ForExit), 0);
+    EXPECT_EQ(recorded(), "poweroff\ndone\nreboot\ndone\n");
 }
 
 TEST_F(ProgramsTest, AVocabularyCommandWithNothingInstalledSaysWhatWasTried) {
