@@ -48,7 +48,20 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
     EXPECT_EQ(settings_text(Settings{}),
               "support_site = https://mavu.app\n"
               "google_search = https://www.google.com\n"
-              "geolocation_host = https://ipinfo.io\n");
+              "geolocation_host = https://ipinfo.io\n"
+              "youtube = https://www.youtube.com\n"
+              "youtube_kids = https://www.youtubekids.com\n"
+              "google_classroom = https://classroom.google.com\n"
+              "story_site = https://www.storynory.com\n"
+              "maker_site = https://mavu.app\n"
+              "translator_site = https://www.deepl.com/translator\n"
+              "google_translate = https://translate.google.com\n"
+              "bing_translator = https://www.bing.com\n"
+              "translation_host = https://libretranslate.com\n"
+              "translation_api_key = \n"
+              "wikipedia_host = https://en.wikipedia.org\n"
+              "russian_voice = " +
+                  std::string(k_russian_voice) + "\n");
 }
 
 TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {

@@ -18,7 +18,14 @@ check "defaults: status" 0 $status
 check "defaults" "# settings file: $dir/config/mavu/settings
 support_site = https://mavu.app
 google_search = https://www.google.com
-geolocation_host = https://ipinfo.io" "$out"
+geolocation_host = https://ipinfo.io" "$(head -4 <<<"$out")"
+check "an unset key" "translation_api_key = " "$(grep '^translation_api_key' <<<"$out")"
+
+# A key from the environment is in force but never shown.
+out=$(MAVU_TRANSLATION_API_KEY=sekrit123 "$mavu" --print-settings 2>&1)
+check "a key from the environment" "translation_api_key = ******** (set)" \
+  "$(grep '^translation_api_key' <<<"$out")"
+check "the key itself never printed" "" "$(grep sekrit123 <<<"$out")"
 
 mkdir -p "$dir/config/mavu"
 printf '# a local stand-in\ngeolocation_host = http://127.0.0.1:8080/\n' >"$dir/config/mavu/settings"
