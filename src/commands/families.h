@@ -7,8 +7,10 @@
 
 #include "commands/calculator.h"
 #include "commands/echo.h"
+#include "commands/lists_games.h"
 #include "commands/timer_count.h"
 #include "core/rules.h"
+#include "tasks/page_scrolling.h"
 
 namespace mavu::commands {
 
@@ -17,6 +19,9 @@ struct Families {
     CalcState calc;
     /// The amount of the last timer or reminder; read from any thread.
     TimerCount timer_count;
+    ListsState lists;
+    /// Declared last: destroyed first, it stops the scrolling workers while the rest is there.
+    tasks::PageScrolling scrolling;
 };
 
 struct RuleLists {

@@ -15,6 +15,10 @@ struct Settings {
     std::string support_site = "https://mavu.app";
     /// Google web search; "/search?q=" and the text are appended.
     std::string google_search = "https://www.google.com";
+    /// The page the connectivity probe asks for; plain HTTP, it only has to answer quickly.
+    std::string connection_url = "http://example.com/";
+    /// The speed-test server: a LibreSpeed backend ("garbage.php", "empty.php" below it).
+    std::string speed_test_server = "https://librespeed.org/backend";
 
     /// The support website's start page, opened from the tray.
     std::string support_page() const { return support_site + "/mavu/"; }

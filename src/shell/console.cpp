@@ -91,7 +91,13 @@ struct ConsoleAssistant {
           output(out),
           display(output),
           phrases(in),
-          platform({log.get(), &display, &phrases, options.sysfs_root, {}, {}}),
+          platform({log.get(),
+                    &display,
+                    &phrases,
+                    options.sysfs_root,
+                    {},
+                    {},
+                    Settings{}.speed_test_server}),
           speech(output, *platform.services().speech, platform.has_speech()) {
         auto& services = platform.services();
         services.speech = &speech;

@@ -30,7 +30,7 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
     static NoDisplayYet no_display;
     static mavu::TypedPhrases phrases(std::cin);
     static mavu::linux_backend::LinuxPlatform platform(
-        {&backend_log, &no_display, &phrases, "/sys", {}, {}});
+        {&backend_log, &no_display, &phrases, "/sys", {}, {}, mavu::Settings{}.speed_test_server});
     mavu::shell::run_desktop(argc, argv, platform.services(), {}, &backend_log);
 }
 #endif

@@ -21,6 +21,8 @@ struct LinuxOptions {
     std::string x_display;
     /// D-Bus address for notifications; empty means the session bus.
     std::string notification_bus;
+    /// The LibreSpeed backend the speed test measures against; empty: the test fails.
+    std::string speed_test_server;
 };
 
 class LinuxPlatform {
