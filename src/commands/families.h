@@ -15,6 +15,18 @@
 namespace mavu::commands {
 
 struct Families {
+    Families() = default;
+    Families(const Families&) = delete;
+    /// Fresh state in place, for the handlers that hold references into it; the scrolling
+    /// workers are not state and keep running.
+    Families& operator=(Families&& other) {
+        echo = std::move(other.echo);
+        calc = std::move(other.calc);
+        timer_count = other.timer_count;
+        lists = std::move(other.lists);
+        return *this;
+    }
+
     EchoState echo;
     CalcState calc;
     /// The amount of the last timer or reminder; read from any thread.
