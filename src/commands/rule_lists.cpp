@@ -4,8 +4,14 @@
 #include "commands/alarms.h"
 #include "commands/conversation_end.h"
 #include "commands/date_time.h"
+#include "commands/display_settings.h"
+#include "commands/editing_keys.h"
 #include "commands/families.h"
+#include "commands/lists_games.h"
+#include "commands/network_status.h"
 #include "commands/reminders.h"
+#include "commands/scrolling.h"
+#include "commands/shell_shortcuts.h"
 #include "commands/small_talk.h"
 #include "commands/translation.h"
 #include "commands/unit_conversion.h"
@@ -45,16 +51,18 @@ RuleList wake_list(Families& f) {
     l.add_group("W17", {timer(f.timer_count, m)});
     l.add_group("W18", {reminder(f.timer_count, m), pending("social sites")});
     l.add_group("W19", {pending("twitter, facebook, instagram, freelancehunt, stack overflow")});
-    l.add_group("W20", {pending("lists")});
-    l.add_group("W21", {pending("list editing, games and chance")});
-    l.add_group("W22", {pending("choose between, rock paper scissors, rock and paper outcomes")});
+    // The list, removal and choice filler lists are constant lists read by their rules; the
+    // statement that sets the first one also starts the games' view of a new utterance.
+    l.add_statement("list fillers", [&f](std::string&) { new_utterance(f.lists); });
+    l.add_group("W20", {lists(f.lists, m)});
+    l.add_group("W21", {list_editing_and_chance(f.lists, m)});
+    l.add_group("W22", {choices(f.lists, m), rock_and_paper_outcomes(f.lists, m)});
     l.add_statement("scissors rewrite", scissors_rewrite);
-    l.add_group("W23", {pending("scissors outcomes"), pending("network and battery status"),
-                        pending("mouse and page scrolling"), pending("shell shortcuts"),
-                        pending("window keys"), pending("find on this site")});
-    l.add_group("W24", {pending("find on the site with a text"), pending("windows and tabs"),
-                        pending("media keys"), pending("display, sound and radio settings"),
-                        pending("editing keys")});
+    l.add_group("W23", {scissors_outcomes(f.lists, m), network_status(m), scrolling(f.scrolling, m),
+                        shell_shortcuts(m), window_keys(m), find_on_site(m)});
+    // Likewise the site filler list before W24.
+    l.add_group("W24", {find_on_site_with_text(m), windows_and_tabs(m), media_keys(m),
+                        display_settings(m), editing_keys(m)});
     l.add_group("W25", {pending("music"), pending("launcher: camera settings to chrome")});
     l.add_group("W26", {pending("notes, launcher: sublime text to photoshop"), thanks(m)});
     l.add_group("W27", {encyclopedia(f.search, m)});
@@ -85,16 +93,14 @@ RuleList conversation_list(Families& f) {
     l.add_group("C17", {timer(f.timer_count, m)});
     l.add_group("C18", {reminder(f.timer_count, m), pending("social sites")});
     l.add_group("C19", {pending("twitter, facebook, instagram, freelancehunt, stack overflow")});
-    l.add_group("C20", {pending("lists")});
-    l.add_group("C21", {pending("list editing, games and chance, choose between, make a choice, "
-                                "rock paper scissors, rock and paper outcomes")});
+    l.add_statement("list fillers", [&f](std::string&) { new_utterance(f.lists); });
+    l.add_group("C20", {lists(f.lists, m)});
+    l.add_group("C21", {list_editing_and_chance(f.lists, m), choices(f.lists, m),
+                        rock_and_paper_outcomes(f.lists, m)});
     l.add_statement("scissors rewrite", scissors_rewrite);
-    l.add_group("C22",
-                {pending("scissors outcomes"), pending("mouse and page scrolling"),
-                 pending("shell shortcuts"), pending("network test, speed and battery status"),
-                 pending("window keys"), pending("find or search on the site"),
-                 pending("windows and tabs"), pending("media keys"),
-                 pending("display, sound and radio settings"), pending("editing keys")});
+    l.add_group("C22", {scissors_outcomes(f.lists, m), scrolling(f.scrolling, m),
+                        shell_shortcuts(m), network_status(m), window_keys(m), find_on_site(m),
+                        windows_and_tabs(m), media_keys(m), display_settings(m), editing_keys(m)});
     l.add_group("C23", {pending("music"), pending("launcher: camera settings to chrome")});
     l.add_group("C24", {pending("notes, launcher: sublime text to photoshop"), thanks(m)});
     l.add_group("C25", {encyclopedia(f.search, m)});
@@ -113,8 +119,8 @@ RuleLists build_rule_lists(Families& families) {
 }
 
 std::vector<std::string> family_state_fields(const Families& f) {
-    return {"remember=" + remembered_text(f.echo.remember_list),
-            "list=", "calc=" + calc_state_text(f.calc), "timer_count=" + f.timer_count.text(),
+    return {"remember=" + remembered_text(f.echo.remember_list), "list=" + list_text(f.lists.list),
+            "calc=" + calc_state_text(f.calc), "timer_count=" + f.timer_count.text(),
             "search=" + f.search.for_next_search.value_or("")};
 }
 

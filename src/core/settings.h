@@ -45,6 +45,10 @@ struct Settings {
     std::string wikipedia_host = "https://en.wikipedia.org";
     /// The voice token translations into Russian and Ukrainian are spoken with.
     std::string russian_voice = k_russian_voice;
+    /// The page the connectivity probe asks for; plain HTTP, it only has to answer quickly.
+    std::string connection_url = "http://example.com/";
+    /// The speed-test server: a LibreSpeed backend ("garbage.php", "empty.php" below it).
+    std::string speed_test_server = "https://librespeed.org/backend";
 
     /// The support website's start page, opened from the tray.
     std::string support_page() const { return support_site + "/mavu/"; }

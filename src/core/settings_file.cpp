@@ -30,6 +30,8 @@ const std::array k_rows = {
     Row{"translation_api_key", &Settings::translation_api_key, Kind::Text, true},
     Row{"wikipedia_host", &Settings::wikipedia_host, Kind::Address},
     Row{"russian_voice", &Settings::russian_voice, Kind::Text},
+    Row{"connection_url", &Settings::connection_url, Kind::Address},
+    Row{"speed_test_server", &Settings::speed_test_server, Kind::Address},
 };
 
 std::string_view trimmed(std::string_view s) {

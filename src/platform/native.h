@@ -19,6 +19,8 @@ struct ServiceHosts {
     std::string translation_api_key;
     /// Wikipedia in English.
     std::string wikipedia;
+    /// The speed-test server (a LibreSpeed backend); empty: the speed test fails.
+    std::string speed_test;
 };
 
 struct NativeOptions {

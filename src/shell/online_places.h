@@ -17,7 +17,7 @@ inline platform::NativeOptions native_options(platform::Logger* log,
             recogniser,
             std::move(hardware_root),
             {settings.geolocation_host, settings.translation_host, settings.translation_api_key,
-             settings.wikipedia_host}};
+             settings.wikipedia_host, settings.speed_test_server}};
 }
 
 }  // namespace mavu::shell

@@ -35,6 +35,8 @@ struct LinuxOptions {
     /// The IP-geolocation service; empty means the client's default.
     std::string geolocation_host;
     OnlineOptions online;
+    /// The LibreSpeed backend the speed test measures against; empty: the test fails.
+    std::string speed_test_server;
 };
 
 class LinuxPlatform {

@@ -24,6 +24,7 @@ std::unique_ptr<NativePlatform> make_native_platform(const NativeOptions& option
     linux_options.recogniser = options.recogniser;
     if (!options.hardware_root.empty()) linux_options.sysfs_root = options.hardware_root;
     linux_options.geolocation_host = options.hosts.geolocation;
+    linux_options.speed_test_server = options.hosts.speed_test;
     linux_options.online = {options.hosts.translation, options.hosts.translation_api_key,
                             options.hosts.wikipedia};
     return std::make_unique<LinuxNative>(linux_options);
