@@ -22,10 +22,10 @@ platform/win: platform platform/net base
 platform/net: platform base
 winv: platform base
 unitconv: base
-core: platform winv base
+core: platform winv connection base
 connection: platform base
-tasks: core platform base
-commands: core tasks unitconv winv platform base
+tasks: core platform winv connection base
+commands: core tasks unitconv winv connection platform base
 shell: *
 '
 
