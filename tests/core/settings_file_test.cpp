@@ -61,7 +61,10 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
               "translation_api_key = \n"
               "wikipedia_host = https://en.wikipedia.org\n"
               "russian_voice = " +
-                  std::string(k_russian_voice) + "\n");
+                  std::string(k_russian_voice) +
+                  "\n"
+                  "connection_url = http://example.com/\n"
+                  "speed_test_server = https://librespeed.org/backend\n");
 }
 
 TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {

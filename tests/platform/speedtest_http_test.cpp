@@ -81,7 +81,7 @@ TEST_F(SpeedServer, DownloadRateIsWhatTheServerSent) {
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_GT(rate, 0);
     EXPECT_NEAR(rate / server_rate("down"), 1.0, 0.1);
-    EXPECT_GE(took, 1.5);
+    EXPECT_GE(took, 1.4);  // the configured 1.5 s, less the clocks' rounding
     EXPECT_LT(took, 3.0);  // a fixed duration, not the whole of every chunk
 }
 
