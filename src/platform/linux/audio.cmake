@@ -17,6 +17,8 @@ if(MAVU_AUDIO_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/master_endpoint_pulse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/speech_espeak.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_player_pulse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_activity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/microphone_pulse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audio.cpp)
   target_link_libraries(mavu_platform_linux_audio PUBLIC mavu_platform PkgConfig::MAVU_AUDIO)
 
