@@ -61,6 +61,12 @@ bool Pred::holds(std::string_view said) const {
     return false;
 }
 
+void Pred::collect_texts(std::vector<std::string>& texts) const {
+    if (m_kind == Kind::Has || m_kind == Kind::Eq || m_kind == Kind::Starts)
+        texts.push_back(m_text);
+    for (const auto& p : m_parts) p.collect_texts(texts);
+}
+
 Rule rule(Pred pred, Handler act, After after) {
     return Rule{std::move(pred), std::move(act), Guard::Guarded, after};
 }
@@ -99,6 +105,12 @@ void RuleList::run(Turn& turn) const {
             break;
         }
     }
+}
+
+void RuleList::collect_texts(std::vector<std::string>& texts) const {
+    for (const auto& item : m_items)
+        if (const auto* g = std::get_if<Group>(&item))
+            for (const auto& r : g->rules) r.pred.collect_texts(texts);
 }
 
 std::size_t RuleList::group_count() const {

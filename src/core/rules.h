@@ -21,6 +21,8 @@ enum class Mode { Wake, Conversation };
 class Pred {
   public:
     bool holds(std::string_view said) const;
+    /// Appends the texts of its has, eq and starts parts (for the recogniser's phrase list).
+    void collect_texts(std::vector<std::string>& texts) const;
 
     friend Pred operator&&(Pred a, Pred b);
     friend Pred operator||(Pred a, Pred b);
@@ -94,6 +96,8 @@ class RuleList {
     void run(Turn& turn) const;
 
     Mode mode() const { return m_mode; }
+    /// Appends the texts of every rule's predicate, in list order.
+    void collect_texts(std::vector<std::string>& texts) const;
     std::size_t group_count() const;
     std::size_t rule_count() const;
 

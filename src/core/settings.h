@@ -16,6 +16,18 @@ struct Settings {
     /// Google web search; "/search?q=" and the text are appended.
     std::string google_search = "https://www.google.com";
 
+    /// Where phrases come from: "offline" (the microphone and pocketsphinx on this machine),
+    /// "online" (the microphone and a transcription service) or "typed" (lines on standard
+    /// input).
+    std::string recogniser = "offline";
+    /// The transcription service of the online recogniser (an OpenAI-compatible
+    /// "/v1/audio/transcriptions" endpoint is appended).
+    std::string transcription_host = "https://api.openai.com";
+    /// The model the transcription service is asked to use.
+    std::string transcription_model = "whisper-1";
+    /// The transcription service's API key; never logged.
+    std::string transcription_key;
+
     /// The support website's start page, opened from the tray.
     std::string support_page() const { return support_site + "/mavu/"; }
     /// Where the missing pictures can be downloaded.

@@ -91,7 +91,12 @@ struct ConsoleAssistant {
           output(out),
           display(output),
           phrases(in),
-          platform({log.get(), &display, &phrases, options.sysfs_root, {}, {}}),
+          platform({log.get(),
+                    &display,
+                    options.recogniser ? options.recogniser : &phrases,
+                    options.sysfs_root,
+                    {},
+                    {}}),
           speech(output, *platform.services().speech, platform.has_speech()) {
         auto& services = platform.services();
         services.speech = &speech;

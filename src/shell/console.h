@@ -27,6 +27,8 @@ struct ConsoleOptions {
     std::string log_path = "mavu_logs.log";
     /// Root of the sysfs tree for battery and backlight.
     std::string sysfs_root = "/sys";
+    /// The phrase source; nullptr means the lines of the input stream.
+    platform::Recogniser* recogniser = nullptr;
 };
 
 /// Runs the assistant until the input ends: each line is one utterance (an empty line is one

@@ -9,6 +9,7 @@
 #include "shell/console.h"
 #include "shell/log_file.h"
 #include "shell/qt/desktop.h"
+#include "shell/speech_input.h"
 #endif
 
 namespace {
@@ -22,16 +23,17 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
     void microphone(double) override {}
 };
 
-// The assistant on this desktop: window, tray, speech and the other real backends, with phrases
-// typed on standard input (there is no speech-to-text backend yet).
-[[noreturn]] void run_on_desktop(int& argc, char** argv) {
+// The assistant on this desktop: window, tray, speech and the other real backends, with
+// phrases from the chosen recogniser.
+[[noreturn]] void run_on_desktop(int& argc, char** argv, const mavu::Settings& settings) {
     // They live until the process ends: the listening thread and the workers use them.
     static mavu::shell::HeldLog backend_log;
     static NoDisplayYet no_display;
-    static mavu::TypedPhrases phrases(std::cin);
+    static const auto recogniser =
+        mavu::make_recogniser(settings, std::cin, std::cerr, backend_log);
     static mavu::linux_backend::LinuxPlatform platform(
-        {&backend_log, &no_display, &phrases, "/sys", {}, {}});
-    mavu::shell::run_desktop(argc, argv, platform.services(), {}, &backend_log);
+        {&backend_log, &no_display, recogniser.get(), "/sys", {}, {}});
+    mavu::shell::run_desktop(argc, argv, platform.services(), settings, &backend_log);
 }
 #endif
 
@@ -54,11 +56,35 @@ int main(int argc, char** argv) {
                  "Run on this desktop with lines typed on standard input in place of the "
                  "microphone")
         ->excludes("--simulate");
+    std::string recogniser;
+    app.add_option("--recogniser", recogniser,
+                   "Where phrases come from: offline (the microphone, recognised on this "
+                   "machine; the default), online (the microphone and a transcription service) "
+                   "or typed (lines on standard input; the default with --console)")
+        ->check(CLI::IsMember({"offline", "online", "typed"}))
+        ->excludes("--simulate");
+    bool build_model = false;
+    app.add_flag("--build-language-model", build_model,
+                 "Build the offline recogniser's command language model from the rule lists "
+                 "into ~/.cache/mavu and exit")
+        ->excludes("--simulate");
     CLI11_PARSE(app, argc, argv);
+
+#ifdef MAVU_WITH_DESKTOP
+    mavu::Settings settings;
+    if (!recogniser.empty()) settings.recogniser = recogniser;
+    if (build_model) return mavu::build_language_model(std::cout, std::cerr);
+#endif
 
     if (console) {
 #ifdef MAVU_WITH_DESKTOP
-        return mavu::run_console(std::cin, std::cout, std::cerr);
+        if (recogniser.empty()) return mavu::run_console(std::cin, std::cout, std::cerr);
+        // Until the console's log file is open, problems go to a log held for later.
+        static mavu::shell::HeldLog held;
+        static const auto chosen = mavu::make_recogniser(settings, std::cin, std::cerr, held);
+        mavu::ConsoleOptions options;
+        options.recogniser = chosen.get();
+        return mavu::run_console(std::cin, std::cout, std::cerr, options);
 #else
         std::cerr << "mavu: this build has no desktop backends (MAVU_WITH_DESKTOP is OFF)\n";
         return 1;
@@ -67,7 +93,7 @@ int main(int argc, char** argv) {
 
     if (script.empty()) {
 #ifdef MAVU_WITH_DESKTOP
-        run_on_desktop(argc, argv);
+        run_on_desktop(argc, argv, settings);
 #else
         std::cerr << "mavu: this build has no desktop backends; use --simulate SCRIPT\n";
         return 1;

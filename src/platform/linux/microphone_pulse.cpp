@@ -42,19 +42,33 @@ PulseMicrophone::PulseMicrophone(std::string source, VoiceActivitySettings setti
     m_settings.sample_rate = k_sample_rate;
 }
 
-std::vector<std::int16_t> PulseMicrophone::capture() {
-    const pa_sample_spec format{PA_SAMPLE_S16NE, k_sample_rate, 1};
-    constexpr std::size_t k_chunk = k_sample_rate / 50;  // 20 ms: one detector frame
+namespace {
+
+std::unique_ptr<pa_simple, SimpleDeleter> open_record_stream(const std::string& source,
+                                                             std::size_t chunk_bytes) {
+    const pa_sample_spec format{PA_SAMPLE_S16NE, PulseMicrophone::k_sample_rate, 1};
     // Fragments of one chunk: the server hands audio over as it comes, and an idle listen wakes
     // the process 50 times a second, no more.
     const std::uint32_t unset = static_cast<std::uint32_t>(-1);
-    const pa_buffer_attr attr{unset, unset, unset, unset,
-                              static_cast<std::uint32_t>(k_chunk * sizeof(std::int16_t))};
+    const pa_buffer_attr attr{unset, unset, unset, unset, static_cast<std::uint32_t>(chunk_bytes)};
     int error = 0;
-    std::unique_ptr<pa_simple, SimpleDeleter> stream(pa_simple_new(
-        nullptr, "Mavu", PA_STREAM_RECORD, m_source.empty() ? nullptr : m_source.c_str(),
-        "Listening", &format, nullptr, &attr, &error));
+    std::unique_ptr<pa_simple, SimpleDeleter> stream(
+        pa_simple_new(nullptr, "Mavu", PA_STREAM_RECORD, source.empty() ? nullptr : source.c_str(),
+                      "Listening", &format, nullptr, &attr, &error));
     if (!stream) throw platform::OsError(microphone_error_text(error, "open"));
+    return stream;
+}
+
+}  // namespace
+
+void PulseMicrophone::check() {
+    open_record_stream(m_source, k_sample_rate / 50 * sizeof(std::int16_t));
+}
+
+std::vector<std::int16_t> PulseMicrophone::capture() {
+    constexpr std::size_t k_chunk = k_sample_rate / 50;  // 20 ms: one detector frame
+    const auto stream = open_record_stream(m_source, k_chunk * sizeof(std::int16_t));
+    int error = 0;
     try {
         VoiceActivityDetector detector(m_settings);
         std::array<std::int16_t, k_chunk> chunk{};

@@ -24,6 +24,9 @@ class PulseMicrophone {
     /// source: a PulseAudio source name; empty means the server's default source.
     explicit PulseMicrophone(std::string source = {}, VoiceActivitySettings settings = {});
 
+    /// Opens the microphone and closes it again. Throws platform::OsError as capture does.
+    void check();
+
     /// Waits as long as it takes for speech, records until the speaker stops (at most the
     /// detector's limit) and returns the phrase. Throws platform::OsError when the microphone
     /// cannot be opened or read.

@@ -38,6 +38,15 @@ if(TARGET mavu_platform_linux_audio)
     set_tests_properties(audio.${name} PROPERTIES LABELS audio TIMEOUT 180)
   endforeach()
 
+  if(TARGET mavu_platform_linux_sphinx)
+    add_library(mavu_spoken_corpus STATIC ${audio_dir}/spoken_corpus.cpp)
+    target_include_directories(mavu_spoken_corpus PUBLIC ${audio_dir})
+    target_link_libraries(mavu_spoken_corpus PUBLIC PkgConfig::MAVU_AUDIO)
+    mavu_test(offline_recogniser_test recognition
+      SOURCES ${audio_dir}/offline_recogniser_test.cpp
+      LIBS mavu_platform_linux_sphinx mavu_spoken_corpus mavu_shell)
+  endif()
+
   # One spoken reply through the core's speech output on the real backends.
   add_executable(spoken_reply_test ${audio_dir}/spoken_reply_test.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/linux/clock_std.cpp)
