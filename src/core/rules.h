@@ -26,7 +26,6 @@ enum class Mode { Wake, Conversation };
 class Pred {
   public:
     bool holds(std::string_view said) const;
-
     /// Appends the texts this predicate looks for (has, eq and starts), in order.
     void collect_texts(std::vector<std::string>& out) const;
 

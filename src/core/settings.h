@@ -50,6 +50,19 @@ struct Settings {
     /// The speed-test server: a LibreSpeed backend ("garbage.php", "empty.php" below it).
     std::string speed_test_server = "https://librespeed.org/backend";
 
+    /// Where phrases come from: "offline" (the microphone and pocketsphinx on this machine),
+    /// "online" (the microphone and a transcription service) or "typed" (lines on standard
+    /// input). Typed until the offline recogniser understands commands well enough to be the
+    /// default.
+    std::string recogniser = "typed";
+    /// The transcription service of the online recogniser (an OpenAI-compatible
+    /// "/v1/audio/transcriptions" endpoint is appended).
+    std::string transcription_host = "https://api.openai.com";
+    /// The model the transcription service is asked to use.
+    std::string transcription_model = "whisper-1";
+    /// The transcription service's API key; never logged.
+    std::string transcription_key;
+
     /// The support website's start page, opened from the tray.
     std::string support_page() const { return support_site + "/mavu/"; }
     /// Where the missing pictures can be downloaded.

@@ -32,6 +32,7 @@ const std::array k_rows = {
     Row{"russian_voice", &Settings::russian_voice, Kind::Text},
     Row{"connection_url", &Settings::connection_url, Kind::Address},
     Row{"speed_test_server", &Settings::speed_test_server, Kind::Address},
+    Row{"recogniser", &Settings::recogniser, Kind::Text},
 };
 
 std::string_view trimmed(std::string_view s) {

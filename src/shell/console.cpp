@@ -129,7 +129,8 @@ struct ConsoleAssistant {
           terminal(out),
           phrases(in),
           native(platform::make_native_platform(shell::native_options(
-              log.get(), &terminal.display(), &phrases, options.hardware_root, options.settings))) {
+              log.get(), &terminal.display(), options.recogniser ? options.recogniser : &phrases,
+              options.hardware_root, options.settings))) {
         terminal.install(*native, *log);
         assistant =
             std::make_unique<Assistant>(native->services(), find_resources(), options.settings);

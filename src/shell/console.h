@@ -60,6 +60,8 @@ struct ConsoleOptions {
     std::string hardware_root;
     /// Hosts and keys of the outside services.
     Settings settings;
+    /// The phrase source; nullptr means the lines of the input stream.
+    platform::Recogniser* recogniser = nullptr;
 };
 
 /// Runs the assistant until the input ends: each line is one utterance (an empty line is one

@@ -64,7 +64,8 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
                   std::string(k_russian_voice) +
                   "\n"
                   "connection_url = http://example.com/\n"
-                  "speed_test_server = https://librespeed.org/backend\n");
+                  "speed_test_server = https://librespeed.org/backend\n"
+                  "recogniser = typed\n");
 }
 
 TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {
