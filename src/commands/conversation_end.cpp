@@ -11,13 +11,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// The wake word and every one of the texts, anywhere in the utterance.
-Pred wake_and(std::initializer_list<std::string_view> texts) {
-    Pred p = has("Mavu");
-    for (auto t : texts) p = std::move(p) && has(t);
-    return p;
-}
-
 // A conversation bids farewell from the first ten; wake mode may also wish a good time.
 constexpr std::array k_farewells = {"Bye"sv,           "Bye bye!"sv,        "Talk to you later!"sv,
                                     "See you later"sv, "See you soon"sv,    "Take it easy"sv,
@@ -90,19 +83,13 @@ void hack_pentagon(Turn& t) {
     t.state().repeat = t.wake() ? "I said just joking :)" : "Hacking PentagonOkay, just joking :)";
 }
 
-std::vector<Pred> each(std::initializer_list<const char*> phrases) {
-    std::vector<Pred> preds;
-    for (const char* p : phrases) preds.push_back(has(p));
-    return preds;
-}
-
 std::vector<Row> rows() {
     constexpr auto keep = After::KeepMode;
     const auto shut_down = power("Turning your computer off...", "shutdown /s");
     const auto restart = power("Restarting your PC", "shutdown /r");
     return {
         {wake_and({" not talking to you"}) || wake_and({"shut up"}),
-         each({" not talking to you", "shut up"}), answer("Ok", true), keep},
+         each_has({" not talking to you", "shut up"}), answer("Ok", true), keep},
         {wake_and({"goodbye"}), {has("goodbye")}, farewell, keep},
         {wake_and({"stop"}) || wake_and({"exit"}) || wake_and({"quit"}), {}, turn_off_page, keep},
         {std::nullopt, {has("stop")}, answer("Turning off", true)},
@@ -110,22 +97,22 @@ std::vector<Row> rows() {
         {std::nullopt, {has("quit")}, answer("One moment", true)},
         {wake_and({"one moment"}) || wake_and({"wait", "please"}) || wake_and({"wait", "minute"}) ||
              wake_and({"wait", "second"}),
-         each({"one moment", "wait please", "please wait", "wait a minute", "wait one minute",
-               "wait minute", "wait a second"}),
+         each_has({"one moment", "wait please", "please wait", "wait a minute", "wait one minute",
+                   "wait minute", "wait a second"}),
          answer("Ok, I will wait :)", false)},
         {wake_and({"shut down", "PC"}) || wake_and({"shut down", "computer"}) ||
              wake_and({"shut down", "laptop"}) || wake_and({"turn", "computer off"}) ||
              wake_and({"turn off", "computer"}),
-         each({"shut down my pc", "shut down my Pc", "shut down my PC", "shut down pc",
-               "shut down Pc", "shut down PC", "shut down my laptop", "shut down laptop",
-               "shut down my computer", "shut down computer", "turn computer off",
-               "turn off computer", "turn my computer off", "turn off my computer"}),
+         each_has({"shut down my pc", "shut down my Pc", "shut down my PC", "shut down pc",
+                   "shut down Pc", "shut down PC", "shut down my laptop", "shut down laptop",
+                   "shut down my computer", "shut down computer", "turn computer off",
+                   "turn off computer", "turn my computer off", "turn off my computer"}),
          shut_down},
         {wake_and({"restart", "PC"}) || wake_and({"restart", "laptop"}) ||
              wake_and({"restart", "computer"}),
-         each({"restart my computer", "restart computer", "restart my laptop", "restart laptop",
-               "restart my PC", "restart PC", "restart my Pc", "restart Pc", "restart my pc",
-               "restart pc"}),
+         each_has({"restart my computer", "restart computer", "restart my laptop", "restart laptop",
+                   "restart my PC", "restart PC", "restart my Pc", "restart Pc", "restart my pc",
+                   "restart pc"}),
          restart},
         {wake_and({"hack", "computer"}) || wake_and({"hack", "PC"}),
          {has("hack") && has("computer"), has("hack") && has("PC")},

@@ -12,13 +12,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// The wake word and every one of the texts, anywhere in the utterance.
-Pred wake_and(std::initializer_list<std::string_view> texts) {
-    Pred p = has("Mavu");
-    for (auto t : texts) p = std::move(p) && has(t);
-    return p;
-}
-
 // Translations are spoken a little slower than the other replies.
 constexpr int k_translation_rate = 195;
 

@@ -32,6 +32,16 @@ Pred has_any(std::span<const std::string_view> texts) {
     return any;
 }
 
+Pred wake_and(std::initializer_list<std::string_view> texts) {
+    Pred p = has("Mavu");
+    for (const auto text : texts) p = std::move(p) && has(text);
+    return p;
+}
+
+std::vector<Pred> each_has(std::initializer_list<std::string_view> texts) {
+    return each_has(std::span<const std::string_view>(texts.begin(), texts.size()));
+}
+
 std::vector<Pred> each_has(std::span<const std::string_view> texts) {
     std::vector<Pred> preds;
     preds.reserve(texts.size());

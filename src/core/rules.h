@@ -61,8 +61,11 @@ Pred when(std::function<bool()> condition);
 Pred with_wake_word(Pred pred);
 /// Any of the texts contained: has(a) || has(b) || ... (texts must not be empty).
 Pred has_any(std::span<const std::string_view> texts);
+/// "Mavu" and every one of the texts, anywhere in the utterance, in any order.
+Pred wake_and(std::initializer_list<std::string_view> texts);
 /// One has() per text, in order: a conversation column of consecutive rules.
 std::vector<Pred> each_has(std::span<const std::string_view> texts);
+std::vector<Pred> each_has(std::initializer_list<std::string_view> texts);
 
 using Handler = std::function<void(Turn&)>;
 
