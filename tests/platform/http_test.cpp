@@ -8,18 +8,19 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/loopback_server.h"
+#include "support/python_server.h"
 
 namespace mavu::platform::net {
 namespace {
 
-using mavu::testing::LoopbackServer;
+using mavu::testing::PythonServer;
 
 class HttpHelper : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        s_plain = std::make_unique<LoopbackServer>(MAVU_GEO_SERVER);
-        s_tls = std::make_unique<LoopbackServer>(MAVU_GEO_SERVER, true);
+        s_plain = std::make_unique<PythonServer>(MAVU_GEO_SERVER, std::vector<std::string>{"60"});
+        s_tls = std::make_unique<PythonServer>(MAVU_GEO_SERVER,
+                                               std::vector<std::string>{"60", "--tls"});
     }
     static void TearDownTestSuite() {
         s_plain.reset();
@@ -65,8 +66,8 @@ class HttpHelper : public ::testing::Test {
         return curl_easy_perform(h.get());
     }
 
-    static inline std::unique_ptr<LoopbackServer> s_plain;
-    static inline std::unique_ptr<LoopbackServer> s_tls;
+    static inline std::unique_ptr<PythonServer> s_plain;
+    static inline std::unique_ptr<PythonServer> s_tls;
 };
 
 TEST_F(HttpHelper, ReturnsAGoodAnswer) {

@@ -6,22 +6,23 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/loopback_server.h"
 #include "platform/net/http.h"
 #include "platform/net/translation_http.h"
 #include "platform/net/wikipedia_http.h"
+#include "support/python_server.h"
 
 namespace mavu::platform::net {
 namespace {
 
-using mavu::testing::LoopbackServer;
+using mavu::testing::PythonServer;
 
 constexpr const char* k_key = "s3cret-key";
 
 class KnowledgeClients : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        s_server = std::make_unique<LoopbackServer>(MAVU_KNOWLEDGE_SERVER);
+        s_server =
+            std::make_unique<PythonServer>(MAVU_KNOWLEDGE_SERVER, std::vector<std::string>{"60"});
     }
     static void TearDownTestSuite() { s_server.reset(); }
     void SetUp() override {
@@ -55,7 +56,7 @@ class KnowledgeClients : public ::testing::Test {
         return parse_json(http_request(r).body);
     }
 
-    static inline std::unique_ptr<LoopbackServer> s_server;
+    static inline std::unique_ptr<PythonServer> s_server;
 };
 
 TEST_F(KnowledgeClients, TranslationSendsOneJsonPostAndReadsTheText) {

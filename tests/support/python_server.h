@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in service written in Python, started by a test: it prints its loopback port on its
-// first line and is stopped by its process id.
+// first line (followed by the path of its certificate when it serves https) and is stopped by
+// its process id.
 
 #include <poll.h>
 #include <signal.h>
@@ -41,14 +42,21 @@ class PythonServer {
         std::string line;
         pollfd p{out[0], POLLIN, 0};
         while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
-            char buf[64];
+            char buf[256];
             const auto n = read(out[0], buf, sizeof buf);
             if (n <= 0) break;
             line.append(buf, static_cast<std::size_t>(n));
         }
         close(out[0]);
-        if (line.find('\n') != std::string::npos)
-            m_base = "http://127.0.0.1:" + line.substr(0, line.find('\n'));
+        const auto end = line.find('\n');
+        if (end == std::string::npos) return;
+        line.resize(end);
+        const auto space = line.find(' ');
+        if (space != std::string::npos) {
+            m_certificate = line.substr(space + 1);
+            line.resize(space);
+        }
+        m_base = std::string(m_certificate.empty() ? "http" : "https") + "://127.0.0.1:" + line;
     }
 
     ~PythonServer() {
@@ -60,12 +68,16 @@ class PythonServer {
     PythonServer(const PythonServer&) = delete;
     PythonServer& operator=(const PythonServer&) = delete;
 
-    /// "http://127.0.0.1:PORT", or empty when the server did not start.
+    /// "http://127.0.0.1:PORT" ("https://..." with a certificate), or empty when the server did
+    /// not start.
     const std::string& base() const { return m_base; }
+    /// The certificate an https server printed; empty for plain http.
+    const std::string& certificate() const { return m_certificate; }
 
   private:
     pid_t m_pid = -1;
     std::string m_base;
+    std::string m_certificate;
 };
 
 }  // namespace mavu::testing
