@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, checks the formatting and runs every test.
+# Installs what is missing, checks the layers, builds, checks the formatting and runs every
+# test. MAVU_SANITIZE_STAGE=1 then also builds with the address and undefined-behaviour
+# sanitizers and runs the unit and scenario tests there (scripts/test_sanitize.sh); it doubles
+# the run's time, so it is not yet part of every run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scripts/install_packages.sh
+scripts/check_layers.sh
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 build=${MAVU_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${MAVU_BUILD_TYPE:-RelWithDebInfo} -DMAVU_WERROR=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${MAVU_BUILD_TYPE:-RelWithDebInfo} -DMAVU_WERROR=ON "${launcher[@]}"
 cmake --build "$build" -j "$(nproc)"
 scripts/check_format.sh
-cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+(cd "$build" && ctest --output-on-failure -j "$(nproc)")
+
+if [ "${MAVU_SANITIZE_STAGE:-0}" = 1 ]; then
+  scripts/test_sanitize.sh
+fi

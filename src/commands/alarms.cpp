@@ -164,22 +164,18 @@ void start_timer_worker(Turn& t, TimerCount& timer_count,
 }
 
 Run alarm(Mode mode) {
-    if (mode == Mode::Wake) return {rule(has("Mavu") && has("alarm "), set_alarm)};
-    return {rule(has("alarm "), set_alarm)};
+    return family_run("alarm", mode, {{with_wake_word(has("alarm ")), {has("alarm ")}, set_alarm}});
 }
 
 Run timer(TimerCount& timer_count, Mode mode) {
-    const bool wake = mode == Mode::Wake;
-    const std::span<const std::string_view> fillers =
-        wake ? std::span<const std::string_view>(k_timer_fillers_wake)
-             : std::span<const std::string_view>(k_timer_fillers);
     // The reply comes before anything is parsed: the user hears it whatever the amount.
-    const auto set_timer = [&timer_count, fillers](Turn& t) {
-        remove_fillers(t.said(), fillers);
+    const auto set_timer = [&timer_count](Turn& t) {
+        remove_fillers(t.said(), t.wake() ? std::span<const std::string_view>(k_timer_fillers_wake)
+                                          : std::span<const std::string_view>(k_timer_fillers));
         t.reply("I've set it");
         start_timer_worker(t, timer_count, tasks::start_timer);
     };
-    return {rule(wake ? has("Mavu") && has("timer ") : has("timer "), set_timer)};
+    return family_run("timer", mode, {{with_wake_word(has("timer ")), {has("timer ")}, set_timer}});
 }
 
 }  // namespace mavu::commands

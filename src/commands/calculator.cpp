@@ -261,11 +261,11 @@ Handler follow_up(const CalcState& state, FollowUp op, Phrases fillers) {
     };
 }
 
-Run follow_up_run(const CalcState& state, FollowUp op, Phrases predicates, Phrases fillers) {
-    const Handler act = follow_up(state, op, fillers);
-    Run run;
-    for (const auto phrase : predicates) run.push_back(rule(has(std::string(phrase)), act));
-    return run;
+// The calculator exists in a conversation only: its rows have no wake-mode rule.
+Run follow_up_run(std::string_view family, const CalcState& state, FollowUp op, Phrases predicates,
+                  Phrases fillers) {
+    return family_run(family, Mode::Conversation,
+                      {{{}, each_has(predicates), follow_up(state, op, fillers)}});
 }
 
 void calculate_expression(CalcState& state, Turn& t) {
@@ -287,25 +287,31 @@ void calculate_expression(CalcState& state, Turn& t) {
 }  // namespace
 
 Run calc_divide(const CalcState& state) {
-    return follow_up_run(state, FollowUp::Divide, k_divide_predicates, k_divide_fillers);
+    return follow_up_run("follow-up arithmetic: divide", state, FollowUp::Divide,
+                         k_divide_predicates, k_divide_fillers);
 }
 
 Run calc_multiply(const CalcState& state) {
-    return follow_up_run(state, FollowUp::Multiply, k_multiply_predicates, k_multiply_fillers);
+    return follow_up_run("follow-up arithmetic: multiply", state, FollowUp::Multiply,
+                         k_multiply_predicates, k_multiply_fillers);
 }
 
 Run calc_add(const CalcState& state) {
-    return follow_up_run(state, FollowUp::Add, k_add_predicates, k_add_fillers);
+    return follow_up_run("follow-up arithmetic: add", state, FollowUp::Add, k_add_predicates,
+                         k_add_fillers);
 }
 
 Run calc_subtract(const CalcState& state) {
-    return follow_up_run(state, FollowUp::Subtract, k_subtract_predicates, k_subtract_fillers);
+    return follow_up_run("follow-up arithmetic: subtract", state, FollowUp::Subtract,
+                         k_subtract_predicates, k_subtract_fillers);
 }
 
 Run calc_expression(CalcState& state) {
     // A plain substring test: the letter x inside any word ("explain") is enough.
-    return {rule(has("+") || has("-") || has("*") || has("x") || has("/") || has("÷"),
-                 [&state](Turn& t) { calculate_expression(state, t); })};
+    return family_run("expression calculator", Mode::Conversation,
+                      {{{},
+                        {has("+") || has("-") || has("*") || has("x") || has("/") || has("÷")},
+                        [&state](Turn& t) { calculate_expression(state, t); }}});
 }
 
 std::string calc_state_text(const CalcState& state) {

@@ -40,12 +40,6 @@ struct ClockAnswer {
     Kept kept;
 };
 
-struct ClockRow {
-    Pred wake;
-    std::vector<Pred> conversation;
-    ClockAnswer answer;
-};
-
 Handler answer(ClockAnswer a) {
     return [a](Turn& t) {
         const std::string value = a.value(t.io().clock().now());
@@ -62,38 +56,31 @@ Handler answer(ClockAnswer a) {
     };
 }
 
-Pred wake_has(const char* a) {
-    return has("Mavu") && has(a);
-}
-
-Pred wake_and(const char* a, const char* b) {
-    return has("Mavu") && has(a) && has(b);
-}
-
-std::vector<ClockRow> clock_rows() {
+// Separate substrings in wake mode: "know" holds "now", so "do you know what month it is" is a
+// month question; a conversation wants the whole phrase.
+std::vector<Row> clock_rows() {
     return {
         {has("Mavu what time"),
          {has("what time")},
-         {time_text, "It's ", Shown::ValueBefore, Kept::ValueOrItIs}},
-        {wake_has("day is it today") || wake_has("day today"),
+         answer({time_text, "It's ", Shown::ValueBefore, Kept::ValueOrItIs})},
+        {with_wake_word(has("day is it today")) || with_wake_word(has("day today")),
          {has("day is it today"), has("day today")},
-         {weekday_text, "It is ", Shown::ReplyBefore, Kept::Reply}},
-        // Separate substrings in wake mode: "know" holds "now", so "do you know what month it
-        // is" is a month question; conversation mode wants the whole phrase.
-        {wake_and("month", "now") || wake_and("month", "today"),
+         answer({weekday_text, "It is ", Shown::ReplyBefore, Kept::Reply})},
+        {with_wake_word(has("month") && has("now")) || with_wake_word(has("month") && has("today")),
          {has("months right now"), has("months now"), has("month right now"), has("month now"),
           has("months today"), has("month today")},
-         {month_text, "It's ", Shown::Nothing, Kept::ValueOrItIs}},
-        {wake_and("year", "now") || wake_and("year", "today"),
+         answer({month_text, "It's ", Shown::Nothing, Kept::ValueOrItIs})},
+        {with_wake_word(has("year") && has("now")) || with_wake_word(has("year") && has("today")),
          {has("year right now"), has("year now"), has("year today")},
-         {year_text, "", Shown::Nothing, Kept::ValueOrItIs}},
+         answer({year_text, "", Shown::Nothing, Kept::ValueOrItIs})},
         {has("Mavu what date"),
          {has("what date")},
-         {date_text, "It's ", Shown::ValueAfter, Kept::ValueOrItIs}},
-        {wake_and("till", "New Year") || wake_and("until", "New Year"),
+         answer({date_text, "It's ", Shown::ValueAfter, Kept::ValueOrItIs})},
+        {with_wake_word(has("till") && has("New Year")) ||
+             with_wake_word(has("until") && has("New Year")),
          {has("till New Year") || has("till the New Year") || has("until New Year") ||
           has("until the New Year")},
-         {days_text, "", Shown::Nothing, Kept::Reply}},
+         answer({days_text, "", Shown::Nothing, Kept::Reply})},
     };
 }
 
@@ -137,16 +124,7 @@ int days_until_new_year(platform::LocalTime t) {
 }
 
 Run date_and_time(Mode mode) {
-    Run run;
-    for (auto& row : clock_rows()) {
-        const auto act = answer(row.answer);
-        if (mode == Mode::Wake) {
-            run.push_back(rule(row.wake, act));
-            continue;
-        }
-        for (auto& p : row.conversation) run.push_back(rule(p, act));
-    }
-    return run;
+    return family_run("date and time", mode, clock_rows());
 }
 
 }  // namespace mavu::commands

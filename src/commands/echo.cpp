@@ -40,12 +40,19 @@ void say_back(Turn& t) {
     t.reply(t.said());
 }
 
-Handler type_out(std::span<const std::string_view> fillers) {
-    return [fillers](Turn& t) {
-        remove_fillers(t.said(), fillers);
-        t.io().speech.mavu_write(t.said());
-        t.say("I wrote it");
-    };
+void type_out(Turn& t, std::span<const std::string_view> wake_fillers,
+              std::span<const std::string_view> fillers) {
+    remove_fillers(t.said(), t.wake() ? wake_fillers : fillers);
+    t.io().speech.mavu_write(t.said());
+    t.say("I wrote it");
+}
+
+void write_out(Turn& t) {
+    type_out(t, k_write_fillers_wake, k_write_fillers);
+}
+
+void print_out(Turn& t) {
+    type_out(t, k_print_fillers_wake, k_print_fillers);
 }
 
 }  // namespace
@@ -73,38 +80,35 @@ std::string swap_pronouns(std::string phrase) {
 }
 
 Run echo_say(Mode mode) {
-    if (mode == Mode::Wake) return {rule(has("Mavu say ") || starts("Mavu say "), say_back)};
-    return {rule(has("Mavu say "), say_back), rule(starts("say "), say_back)};
+    return family_run("say", mode,
+                      {{has("Mavu say ") || starts("Mavu say "), {has("Mavu say ")}, say_back},
+                       {{}, {starts("say ")}, say_back}});
 }
 
 Run echo_write(Mode mode) {
-    if (mode == Mode::Wake)
-        return {rule(has("Mavu write this") || has("Mavu write it ") || starts("Mavu write "),
-                     type_out(k_write_fillers_wake))};
-    const auto act = type_out(k_write_fillers);
-    return {rule(has("write this"), act), rule(has("write it "), act), rule(starts("write "), act)};
+    return family_run("write", mode,
+                      {{has("Mavu write this") || has("Mavu write it ") || starts("Mavu write "),
+                        {has("write this"), has("write it "), starts("write ")},
+                        write_out}});
 }
 
 Run echo_print(Mode mode) {
-    if (mode == Mode::Wake)
-        return {rule(has("Mavu print this") || has("Mavu print it ") || starts("Mavu print "),
-                     type_out(k_print_fillers_wake))};
-    const auto act = type_out(k_print_fillers);
-    return {rule(has("print this"), act), rule(has("print it "), act), rule(starts("print "), act)};
+    return family_run("print", mode,
+                      {{has("Mavu print this") || has("Mavu print it ") || starts("Mavu print "),
+                        {has("print this"), has("print it "), starts("print ")},
+                        print_out}});
 }
 
 Run echo_memory(EchoState& state, Mode mode) {
-    const bool wake = mode == Mode::Wake;
     const auto recall = [&state](Turn& t) {
         const auto text = remembered_text(state.remember_list);
         t.show(text);
         t.say("I remember that" + text);
     };
-    const std::span<const std::string_view> fillers =
-        wake ? std::span<const std::string_view>(k_remember_fillers_wake)
-             : std::span<const std::string_view>(k_remember_fillers);
-    const auto remember = [&state, fillers](Turn& t) {
-        remove_fillers(t.said(), fillers);
+    const auto remember = [&state](Turn& t) {
+        remove_fillers(t.said(), t.wake()
+                                     ? std::span<const std::string_view>(k_remember_fillers_wake)
+                                     : std::span<const std::string_view>(k_remember_fillers));
         try {
             state.remember_list.push_back(swap_pronouns(t.said()));
         } catch (const std::exception& e) {
@@ -115,28 +119,23 @@ Run echo_memory(EchoState& state, Mode mode) {
         t.say("I've remembered this");
     };
     // In wake mode the reply runs on without a space; in a conversation it has one.
-    const auto repeat_said = [wake](Turn& t) {
+    const auto repeat_said = [](Turn& t) {
         t.state().repeat = t.state().previoussaid;
-        t.say((wake ? "You said" : "You said ") + t.state().previoussaid);
+        t.say((t.wake() ? "You said" : "You said ") + t.state().previoussaid);
     };
-    const auto repeat_reply = [wake](Turn& t) {
+    const auto repeat_reply = [](Turn& t) {
         t.show(t.state().repeat);
-        t.say((wake ? "I said" : "I said ") + t.state().repeat);
+        t.say((t.wake() ? "I said" : "I said ") + t.state().repeat);
     };
-    if (wake)
-        return {rule(has("Mavu") && has("you remember"), recall),
-                rule(has("Mavu remember "), remember),
-                rule(has("Mavu repeat what I said") || has("Mavu repeat what I just said") ||
-                         has("Mavu what I just said") || has("Mavu what I said"),
-                     repeat_said),
-                rule(has("Mavu repeat"), repeat_reply)};
-    return {rule(has("you remembered"), recall),
-            rule(has("remember "), remember),
-            rule(has("repeat what I said"), repeat_said),
-            rule(has("repeat what I just said"), repeat_said),
-            rule(has("what I just said"), repeat_said),
-            rule(has("what I said"), repeat_said),
-            rule(has("repeat"), repeat_reply)};
+    return family_run("memory and repeat", mode,
+                      {{has("Mavu") && has("you remember"), {has("you remembered")}, recall},
+                       {has("Mavu remember "), {has("remember ")}, remember},
+                       {has("Mavu repeat what I said") || has("Mavu repeat what I just said") ||
+                            has("Mavu what I just said") || has("Mavu what I said"),
+                        {has("repeat what I said"), has("repeat what I just said"),
+                         has("what I just said"), has("what I said")},
+                        repeat_said},
+                       {has("Mavu repeat"), {has("repeat")}, repeat_reply}});
 }
 
 }  // namespace mavu::commands

@@ -7,22 +7,38 @@
 
 #include "commands/calculator.h"
 #include "commands/echo.h"
+#include "commands/lists_games.h"
 #include "commands/timer_count.h"
-#include "commands/weather_routes.h"
+#include "commands/web_questions.h"
 #include "core/discovered.h"
 #include "core/rules.h"
+#include "tasks/page_scrolling.h"
 
 namespace mavu::commands {
 
 struct Families {
+    Families() = default;
+    Families(const Families&) = delete;
+    /// Fresh state in place, for the handlers that hold references into it; the scrolling
+    /// workers are not state and keep running.
+    Families& operator=(Families&& other) {
+        echo = std::move(other.echo);
+        calc = std::move(other.calc);
+        timer_count = other.timer_count;
+        lists = std::move(other.lists);
+        return *this;
+    }
+
     EchoState echo;
     CalcState calc;
     /// The amount of the last timer or reminder; read from any thread.
     TimerCount timer_count;
     /// Films, music and application paths found by the discovery scan; written by its task.
     Discovered discovered;
-    /// The subject of the last web or encyclopedia search (for_next_search).
-    SearchSubject for_next_search;
+    SearchState search;
+    ListsState lists;
+    /// Declared last: destroyed first, it stops the scrolling workers while the rest is there.
+    tasks::PageScrolling scrolling;
 };
 
 struct RuleLists {

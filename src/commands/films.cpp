@@ -32,17 +32,13 @@ constexpr std::array k_holiday_suggestions = {
 constexpr std::array k_weekdays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                    "Friday", "Saturday", "Sunday"};
 
-// One wake-mode rule holding any of the predicates, or one conversation rule per predicate.
-void add(Run& run, Mode m, std::vector<Pred> preds, const Handler& act) {
-    if (m == Mode::Conversation) {
-        for (auto& p : preds) run.push_back(rule(std::move(p), act));
-        return;
-    }
+// One wake-mode rule holding the wake word with any of the predicates; in a conversation one
+// rule per predicate.
+Row any_of(std::vector<Pred> preds, Handler act) {
     std::optional<Pred> any;
-    for (auto& p : preds)
-        any =
-            any ? (std::move(*any) || (has("Mavu") && std::move(p))) : has("Mavu") && std::move(p);
-    run.push_back(rule(std::move(*any), act));
+    for (const auto& p : preds)
+        any = any ? std::move(*any) || with_wake_word(p) : with_wake_word(p);
+    return {std::move(any), std::move(preds), std::move(act)};
 }
 
 void recommend(Turn& t) {
@@ -103,21 +99,22 @@ std::string film_list_text(const std::vector<std::string>& paths) {
 
 Run films_and_plans(const Discovered& found, Mode m) {
     const Handler listing = [&found](Turn& t) { list_films(found, t); };
-    Run run;
-    add(run, m, {has("recommend") && has("movie"), has("recommend") && has("film")}, recommend);
-    add(run, m, {has("what film"), has("what movie")}, listing);
-    add(run, m,
-        {has("random film"), has("random movie"), has("another film"), has("another movie")},
-        [&found](Turn& t) { random_film(found, t); });
-    add(run, m, {has(" film"), has(" movie")}, listing);
-
     std::vector<Pred> days = {has("do today"), has("do tomorrow"), has("do after tomorrow"),
                               has("do tonight")};
-    for (const char* day : k_weekdays) days.push_back(has(" do ") && has(day));
-    add(run, m, std::move(days), suggest(k_day_suggestions));
-    add(run, m, {has(" do ") && has("vacation"), has(" do ") && has("weekend")},
-        suggest(k_holiday_suggestions));
-    return run;
+    for (const auto day : k_weekdays) days.push_back(has(" do ") && has(day));
+    return family_run(
+        "films and plans", m,
+        {
+            any_of({has("recommend") && has("movie"), has("recommend") && has("film")}, recommend),
+            any_of({has("what film"), has("what movie")}, listing),
+            any_of({has("random film"), has("random movie"), has("another film"),
+                    has("another movie")},
+                   [&found](Turn& t) { random_film(found, t); }),
+            any_of({has(" film"), has(" movie")}, listing),
+            any_of(std::move(days), suggest(k_day_suggestions)),
+            any_of({has(" do ") && has("vacation"), has(" do ") && has("weekend")},
+                   suggest(k_holiday_suggestions)),
+        });
 }
 
 }  // namespace mavu::commands

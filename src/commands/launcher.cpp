@@ -52,11 +52,14 @@ constexpr std::array k_note_fillers = {"write a note"sv, "make a note"sv, "note 
                                        "make note"sv,    "that"sv,        "notes"sv,
                                        "note"sv,         "Mavu"sv};
 
-// Any of the phrases: in wake mode also the wake word.
-Pred any_of(Mode m, std::initializer_list<const char*> phrases) {
-    std::optional<Pred> any;
-    for (const char* p : phrases) any = any ? std::move(*any) || has(p) : has(p);
-    return m == Mode::Wake ? has("Mavu") && std::move(*any) : std::move(*any);
+// One predicate holding any of the phrases.
+Pred any(std::initializer_list<std::string_view> phrases) {
+    return has_any(std::span(phrases.begin(), phrases.size()));
+}
+
+// The usual row: the wake word and any of the phrases; in a conversation any of them, one rule.
+Row either(std::initializer_list<std::string_view> phrases, Handler act) {
+    return {with_wake_word(any(phrases)), {any(phrases)}, std::move(act)};
 }
 
 Handler search(const char* name) {
@@ -103,90 +106,81 @@ void take_note(Turn& t) {
 }  // namespace
 
 Run launcher_first(const Discovered& found, Mode m) {
-    const bool wake = m == Mode::Wake;
-    Run run;
-    const auto add = [&](Pred p, Handler h) { run.push_back(rule(std::move(p), std::move(h))); };
-    add(any_of(m, {"camera setting"}), search("camera privacy settings"));
-    add(any_of(m, {"camera"}), search("camera"));
-    add(any_of(m, {"calculator"}), open_calculator);
-    add(any_of(m, {"file manager", "Files Explorer", "files explorer", "File Explorer",
-                   "file explorer"}),
-        chord({"win", "e"}, "File Explorer opened"));
     const Handler settings = chord({"win", "i"}, "Settings are opened");
-    if (wake) {
-        add(any_of(m, {"Setting", "setting"}), settings);
-    } else {
-        add(has("Setting"), settings);
-        add(has("setting"), settings);
-    }
-    add(any_of(m, {"Volume Mixer", "volume mixer"}), search("Volume Mixer"));
     const Handler task_manager = chord({"ctrl", "shift", "esc"}, "Task Manager opened");
-    if (wake) {
-        add(any_of(m, {"Task Manager", "task manager"}), task_manager);
-    } else {
-        add(has("Task Manager"), task_manager);
-        add(has("task manager"), task_manager);
-    }
-    // The player's spoken name as the wake-word normalisation leaves it.
-    add(any_of(m, {"VMavu player", "Vmavu player", "Vmavu", "VMavu"}), worker(found, k_vlc));
-    add(any_of(m, {"kdenlive"}), worker(found, k_kdenlive));
-    add(any_of(m, {"Illustrator"}), worker(found, k_illustrator));
-    add(wake ? any_of(m, {"VPN", "vpn"}) : any_of(m, {"VPN", "vpn", "Vpn"}), search("vpn"));
-    add(any_of(m, {"Excel", "excel"}), search("excel"));
-    add(any_of(m, {"Netflix", "netflix"}), search("netflix"));
     const Handler magnifier_on = chord({"win", "+"}, "Magnifier opened");
     const Handler magnifier_off = chord({"win", "esc"}, "Magnifier closed");
-    if (wake) {
-        add(any_of(m, {"open Magnifier", "open magnifier"}), magnifier_on);
-        add(any_of(m, {"close Magnifier", "close magnifier"}), magnifier_off);
-    } else {
-        add(has("open Magnifier"), magnifier_on);
-        add(has("open magnifier"), magnifier_on);
-        add(has("close Magnifier"), magnifier_off);
-        add(has("close magnifier"), magnifier_off);
-    }
-    add(any_of(m, {"Paint 3D", "paint 3D", "Paint 3d", "paint 3d"}), search("paint 3d"));
-    add(any_of(m, {"Paint", "paint"}), search("paint"));
-    add(wake ? any_of(m, {"open zoom", "start zoom"})
-             : any_of(m, {"open room", "open zoom", "start zoom"}),
-        worker(found, k_zoom));
-    add(any_of(m, {"QT designer"}), worker(found, k_qt_designer));
-    add(any_of(m, {"binance", "by Nance"}), worker(found, k_binance));
-    add(any_of(m, {"telegram"}), worker(found, k_telegram));
-    add(wake ? any_of(m, {"Viber"}) : any_of(m, {"Viber", "wiper"}), worker(found, k_viber));
-    add(any_of(m, {"Chrome"}), worker(found, k_chrome));
-    return run;
+    return family_run(
+        "launcher: camera settings to chrome", m,
+        {
+            either({"camera setting"}, search("camera privacy settings")),
+            either({"camera"}, search("camera")),
+            either({"calculator"}, open_calculator),
+            either({"file manager", "Files Explorer", "files explorer", "File Explorer",
+                    "file explorer"},
+                   chord({"win", "e"}, "File Explorer opened")),
+            {with_wake_word(any({"Setting", "setting"})), each_has({"Setting", "setting"}),
+             settings},
+            either({"Volume Mixer", "volume mixer"}, search("Volume Mixer")),
+            {with_wake_word(any({"Task Manager", "task manager"})),
+             each_has({"Task Manager", "task manager"}), task_manager},
+            // The player's spoken name as the wake-word normalisation leaves it.
+            either({"VMavu player", "Vmavu player", "Vmavu", "VMavu"}, worker(found, k_vlc)),
+            either({"kdenlive"}, worker(found, k_kdenlive)),
+            either({"Illustrator"}, worker(found, k_illustrator)),
+            {with_wake_word(any({"VPN", "vpn"})), {any({"VPN", "vpn", "Vpn"})}, search("vpn")},
+            either({"Excel", "excel"}, search("excel")),
+            either({"Netflix", "netflix"}, search("netflix")),
+            {with_wake_word(any({"open Magnifier", "open magnifier"})),
+             each_has({"open Magnifier", "open magnifier"}), magnifier_on},
+            {with_wake_word(any({"close Magnifier", "close magnifier"})),
+             each_has({"close Magnifier", "close magnifier"}), magnifier_off},
+            either({"Paint 3D", "paint 3D", "Paint 3d", "paint 3d"}, search("paint 3d")),
+            either({"Paint", "paint"}, search("paint")),
+            {with_wake_word(any({"open zoom", "start zoom"})),
+             {any({"open room", "open zoom", "start zoom"})},
+             worker(found, k_zoom)},
+            either({"QT designer"}, worker(found, k_qt_designer)),
+            either({"binance", "by Nance"}, worker(found, k_binance)),
+            either({"telegram"}, worker(found, k_telegram)),
+            {with_wake_word(any({"Viber"})), {any({"Viber", "wiper"})}, worker(found, k_viber)},
+            either({"Chrome"}, worker(found, k_chrome)),
+        });
 }
 
 Run notes_and_launcher_second(const Discovered& found, Mode m) {
-    const bool wake = m == Mode::Wake;
-    Run run;
-    const auto add = [&](Pred p, Handler h) { run.push_back(rule(std::move(p), std::move(h))); };
-    add(wake ? (has("Mavu") && has("make") && has("note")) || any_of(m, {"note to self"}) ||
-                   any_of(m, {"note that"})
-             : any_of(m, {"make a note", "make note", "note to self", "note that"}),
-        take_note);
-    add(wake ? any_of(m, {" notes"}) || any_of(m, {" note "}) : any_of(m, {" notes", " note "}),
-        search("Sticky Notes"));
-    add(any_of(m, {"Sublime", "Sublime Text", "sublime text", "sublime"}),
-        worker(found, k_sublime));
-    add(any_of(m, {"Skype"}), worker(found, k_skype));
-    add(any_of(m, {"torrent web"}), [&found, wake](Turn& t) {
-        tasks::start_launcher(t.io(), found, k_torrent_web,
-                              wake ? "uTorrent web opened" : "uTorrent Web opened");
-    });
-    add(wake ? any_of(m, {"Torrent"}) : any_of(m, {"Torrent", "torrent"}),
-        worker(found, k_torrent));
-    add(any_of(m, {"TeamViewer"}), worker(found, k_teamviewer));
-    add(any_of(m, {"OBS studio"}), worker(found, k_obs));
-    add(any_of(m, {"Microsoft Edge", "Microsoft age", " Edge", " edge"}), worker(found, k_edge));
-    add(any_of(m, {"tor browser", "Tor Browser"}), worker(found, k_tor));
-    add(any_of(m, {"Firefox for developer", "Firefox developer edition"}),
-        worker(found, k_firefox_dev));
-    add(any_of(m, {"Firefox"}), worker(found, k_firefox));
-    add(any_of(m, {"calendar"}), worker(found, k_calendar));
-    add(any_of(m, {"Photoshop"}), worker(found, k_photoshop));
-    return run;
+    return family_run(
+        "notes, launcher: sublime text to photoshop", m,
+        {
+            {wake_and({"make", "note"}) || with_wake_word(has("note to self")) ||
+                 with_wake_word(has("note that")),
+             {any({"make a note", "make note", "note to self", "note that"})},
+             take_note},
+            {with_wake_word(has(" notes")) || with_wake_word(has(" note ")),
+             {any({" notes", " note "})},
+             search("Sticky Notes")},
+            either({"Sublime", "Sublime Text", "sublime text", "sublime"},
+                   worker(found, k_sublime)),
+            either({"Skype"}, worker(found, k_skype)),
+            either({"torrent web"},
+                   [&found](Turn& t) {
+                       tasks::start_launcher(
+                           t.io(), found, k_torrent_web,
+                           t.wake() ? "uTorrent web opened" : "uTorrent Web opened");
+                   }),
+            {with_wake_word(has("Torrent")),
+             {any({"Torrent", "torrent"})},
+             worker(found, k_torrent)},
+            either({"TeamViewer"}, worker(found, k_teamviewer)),
+            either({"OBS studio"}, worker(found, k_obs)),
+            either({"Microsoft Edge", "Microsoft age", " Edge", " edge"}, worker(found, k_edge)),
+            either({"tor browser", "Tor Browser"}, worker(found, k_tor)),
+            either({"Firefox for developer", "Firefox developer edition"},
+                   worker(found, k_firefox_dev)),
+            either({"Firefox"}, worker(found, k_firefox)),
+            either({"calendar"}, worker(found, k_calendar)),
+            either({"Photoshop"}, worker(found, k_photoshop)),
+        });
 }
 
 }  // namespace mavu::commands

@@ -81,7 +81,7 @@ void previous_track(Turn& t) {
     t.reply("Okay, previous one...");
 }
 
-Pred w(const char* a) {
+Pred w(std::string_view a) {
     return has("Mavu") && has(a);
 }
 
@@ -90,35 +90,30 @@ Pred w(const char* a) {
 Run music(const Discovered& found, Mode m) {
     const Handler inventory_act = [&found](Turn& t) { inventory(found, t); };
     const Handler random_act = [&found](Turn& t) { random_song(found, t); };
-    if (m == Mode::Wake) {
-        return {
-            rule(w("another music") || w("some song") || w("top 100 song"), popular_songs),
-            rule(w("my music") || (w("music") && has("on my computer")) ||
-                     (w("music") && has("on computer")),
-                 inventory_act),
-            rule(w("random song"), random_act),
-            rule(w("music"), playlist),
-            rule(w("play song"), song_search),
-            rule(w("next song") || w("don't like this song") || w("not like this song") ||
-                     w("don't like song") || w("not like song"),
-                 next_track),
-            rule(w("previous song"), previous_track),
-        };
-    }
-    return {
-        rule(has("another music"), popular_songs),
-        rule(has("my music") || (has("music") && has("on my computer")) ||
-                 (has("music") && has("on computer")),
-             inventory_act),
-        rule(has("random song"), random_act),
-        rule(has("music"), playlist),
-        rule(has("some song") || has("top 100 song"), popular_songs),
-        rule(has("play song"), song_search),
-        rule(has("next song") || has("don't like this song") || has("not like this song") ||
-                 has("don't like song") || has("not like song"),
-             next_track),
-        rule(has("previous song"), previous_track),
-    };
+    // The wake-mode rules take "some song" and "top 100 song" together with "another music";
+    // a conversation asks for them after the playlist rule.
+    return family_run(
+        "music", m,
+        {
+            {w("another music") || w("some song") || w("top 100 song"),
+             {has("another music")},
+             popular_songs},
+            {w("my music") || (w("music") && has("on my computer")) ||
+                 (w("music") && has("on computer")),
+             {has("my music") || (has("music") && has("on my computer")) ||
+              (has("music") && has("on computer"))},
+             inventory_act},
+            {w("random song"), {has("random song")}, random_act},
+            {w("music"), {has("music")}, playlist},
+            {{}, {has("some song") || has("top 100 song")}, popular_songs},
+            {w("play song"), {has("play song")}, song_search},
+            {w("next song") || w("don't like this song") || w("not like this song") ||
+                 w("don't like song") || w("not like song"),
+             {has("next song") || has("don't like this song") || has("not like this song") ||
+              has("don't like song") || has("not like song")},
+             next_track},
+            {w("previous song"), {has("previous song")}, previous_track},
+        });
 }
 
 }  // namespace mavu::commands

@@ -59,12 +59,13 @@ void remove_reminder_fillers(std::string& said, Mode mode) {
 
 Run reminder(TimerCount& timer_count, Mode mode) {
     // The reply comes before anything is parsed: the user hears it whatever the amount.
-    const auto set_reminder = [&timer_count, mode](Turn& t) {
-        remove_reminder_fillers(t.said(), mode);
+    const auto set_reminder = [&timer_count](Turn& t) {
+        remove_reminder_fillers(t.said(), t.mode());
         t.reply("Reminder set");
         start_timer_worker(t, timer_count, tasks::start_reminder);
     };
-    return {rule(mode == Mode::Wake ? has("Mavu") && has("remind") : has("remind"), set_reminder)};
+    return family_run("reminder", mode,
+                      {{with_wake_word(has("remind")), {has("remind")}, set_reminder}});
 }
 
 }  // namespace mavu::commands

@@ -88,16 +88,11 @@ std::string rewrite_units(std::string said, Mode mode) {
 }
 
 Run unit_conversion(Mode mode) {
-    if (mode == Mode::Wake) {
-        Pred pred = has("Mavu convert");
-        for (const auto word : std::span(k_conversation_phrases).subspan(1))
-            pred = std::move(pred) || (has("Mavu") && has(std::string(word)));
-        return {rule(std::move(pred), convert_said)};
-    }
-    Run run;
-    for (const auto phrase : k_conversation_phrases)
-        run.push_back(rule(has(std::string(phrase)), convert_said));
-    return run;
+    // Wake mode wants "Mavu convert" as one phrase, the unit words anywhere beside "Mavu".
+    const auto unit_words = std::span(k_conversation_phrases).subspan(1);
+    return family_run("unit conversion", mode,
+                      {{has("Mavu convert") || with_wake_word(has_any(unit_words)),
+                        each_has(k_conversation_phrases), convert_said}});
 }
 
 }  // namespace mavu::commands

@@ -35,21 +35,8 @@ constexpr std::array k_route_separators = {"to"sv};
 
 // The wake word ends the lists that have it; a conversation leaves it out.
 template <std::size_t N>
-std::span<const std::string_view> for_mode(const std::array<std::string_view, N>& list, Mode m) {
-    return m == Mode::Wake ? std::span(list) : std::span(list).first(N - 1);
-}
-
-Pred wake_and(Pred p) {
-    return has("Mavu") && std::move(p);
-}
-
-// One wake-mode rule, or one conversation rule per predicate, all with the same action.
-void add(Run& run, Mode m, Pred wake, std::vector<Pred> conversation, const Handler& act) {
-    if (m == Mode::Wake) {
-        run.push_back(rule(std::move(wake), act));
-        return;
-    }
-    for (auto& p : conversation) run.push_back(rule(std::move(p), act));
+std::span<const std::string_view> for_mode(const std::array<std::string_view, N>& list, Turn& t) {
+    return t.wake() ? std::span(list) : std::span(list).first(N - 1);
 }
 
 void search(Turn& t, const std::string& text) {
@@ -60,11 +47,12 @@ void open_route(Turn& t, const std::string& route) {
     t.io().os.browser->open(t.io().settings.google_maps + "/maps/dir/" + route_path(route));
 }
 
-std::string with_subject(const SearchSubject& subject, std::string text,
-                         std::span<const std::string_view> pronouns, Mode m) {
+std::string with_subject(const SearchSubject& subject, Turn& t,
+                         std::span<const std::string_view> pronouns) {
     if (!subject) throw std::runtime_error("there is no search subject yet");
+    std::string text = t.said();
     for (auto pronoun : pronouns) replace_all(text, pronoun, *subject);
-    if (m == Mode::Wake) replace_all(text, "Mavu", "");
+    if (t.wake()) replace_all(text, "Mavu", "");
     return text;
 }
 
@@ -87,148 +75,138 @@ std::string route_path(const std::string& route) {
 }
 
 Run weather_and_news(Mode m) {
-    Run run;
-    add(run, m,
-        wake_and(has("weather like in") || has("weather in") || has("temperature like in") ||
-                 has("temperature in")),
-        {has("weather like in"), has("weather in"), has("temperature like in"),
-         has("temperature in")},
-        [](Turn& t) {
-            t.reply("Here is the weather");
-            std::string text = t.said();
-            remove_fillers(text, k_weather_fillers);
-            search(t, text);
-        });
+    const Handler weather_in = [](Turn& t) {
+        t.reply("Here is the weather");
+        std::string text = t.said();
+        remove_fillers(text, k_weather_fillers);
+        search(t, text);
+    };
     const Handler weather = [](Turn& t) {
         t.reply("Here is the weather");
         search(t, "weather");
     };
-    if (m == Mode::Wake) {
-        const auto w = [](const char* a) { return has("Mavu") && has(a); };
-        run.push_back(rule(w("weather") || w("forecast") || w("temperature") || w("windy") ||
-                               eq("Mavu will wind be") || w("sunny") || eq("Mavu will sun be") ||
-                               w("rainy") || eq("Mavu will rain be") || eq("Mavu will it rain") ||
-                               w("foggy") || eq("Mavu will fog be") || eq("Mavu will it fog") ||
-                               (w("take") && has("umbrella")) || (w("need") && has("umbrella")) ||
-                               w("be hot") || w("be cold") || w("warmy") || w("be warm"),
-                           weather));
-    } else {
-        for (auto p :
+    const Handler news = [](Turn& t) {
+        t.reply("Here is the latest news");
+        t.io().os.browser->open(t.io().settings.google_news);
+    };
+    const auto w = [](std::string_view a) { return has("Mavu") && has(a); };
+    return family_run(
+        "weather and news", m,
+        {
+            {with_wake_word(has("weather like in") || has("weather in") ||
+                            has("temperature like in") || has("temperature in")),
+             each_has({"weather like in", "weather in", "temperature like in", "temperature in"}),
+             weather_in},
+            {w("weather") || w("forecast") || w("temperature") || w("windy") ||
+                 eq("Mavu will wind be") || w("sunny") || eq("Mavu will sun be") || w("rainy") ||
+                 eq("Mavu will rain be") || eq("Mavu will it rain") || w("foggy") ||
+                 eq("Mavu will fog be") || eq("Mavu will it fog") ||
+                 (w("take") && has("umbrella")) || (w("need") && has("umbrella")) || w("be hot") ||
+                 w("be cold") || w("warmy") || w("be warm"),
              {has("weather"), has("forecast"), has("temperature"), has("windy"), eq("will wind be"),
               has("sunny"), eq("will sun be"), has("rainy"), eq("will rain be"), eq("will it rain"),
               has("foggy"), eq("will fog be"), eq("will it fog"), has("take") && has("umbrella"),
               has("need") && has("umbrella"), has("be hot"), has("be cold"), has("warmy"),
-              has("be warm")})
-            run.push_back(rule(p, weather));
-    }
-    add(run, m, wake_and(has("news") || has("News")), {has("news"), has("News")}, [](Turn& t) {
-        t.reply("Here is the latest news");
-        t.io().os.browser->open(t.io().settings.google_news);
-    });
-    return run;
+              has("be warm")},
+             weather},
+            {with_wake_word(has("news") || has("News")), {has("news"), has("News")}, news},
+        });
 }
 
 Run actor_questions(const SearchSubject& subject, Mode m) {
-    Run run;
-    add(run, m, wake_and(has("what") && has("actors")) || wake_and(has("which") && has("actors")),
-        {has("what actors"), has("which actors"), has("which other actors")},
-        [&subject, m](Turn& t) {
-            t.say("Here are the actors");
-            search(t, with_subject(subject, t.said(), k_actor_pronouns, m));
-        });
-    return run;
+    return family_run(
+        "actor questions", m,
+        {{with_wake_word(has("what") && has("actors")) ||
+              with_wake_word(has("which") && has("actors")),
+          each_has({"what actors", "which actors", "which other actors"}), [&subject](Turn& t) {
+              t.say("Here are the actors");
+              search(t, with_subject(subject, t, k_actor_pronouns));
+          }}});
 }
 
 Run pronoun_questions(const SearchSubject& subject, Mode m) {
-    static constexpr std::array k_starts = {"is he ",    "is his ",  "is she ",   "is her ",
-                                            "is it ",    "does he ", "does his ", "does she ",
-                                            "does her ", "does it "};
-    const Handler act = [&subject, m](Turn& t) {
-        search(t, with_subject(subject, t.said(), k_pronouns, m));
-    };
-    Run run;
-    if (m == Mode::Wake) {
-        std::optional<Pred> any;
-        for (const char* s : k_starts) {
-            Pred p = starts(std::string("Mavu ") + s);
-            any = any ? std::move(*any) || std::move(p) : std::move(p);
-        }
-        run.push_back(rule(std::move(*any), act));
-        return run;
+    static constexpr std::array k_starts = {
+        "is he "sv,   "is his "sv,   "is she "sv,   "is her "sv,   "is it "sv,
+        "does he "sv, "does his "sv, "does she "sv, "does her "sv, "does it "sv};
+    std::optional<Pred> any;
+    std::vector<Pred> each;
+    for (const auto s : k_starts) {
+        Pred p = starts("Mavu " + std::string(s));
+        any = any ? std::move(*any) || std::move(p) : std::move(p);
+        each.push_back(starts(s));
     }
-    for (const char* s : k_starts) run.push_back(rule(starts(s), act));
-    return run;
+    return family_run("pronoun questions", m,
+                      {{std::move(any), std::move(each),
+                        [&subject](Turn& t) { search(t, with_subject(subject, t, k_pronouns)); }}});
 }
 
 Run places(Mode m) {
-    const auto act = [m](const char* reply) -> Handler {
-        return [m, reply](Turn& t) {
+    const auto act = [](const char* reply) -> Handler {
+        return [reply](Turn& t) {
             t.reply(reply);
             std::string place = t.said();
-            remove_fillers(place, for_mode(k_place_fillers, m));
+            remove_fillers(place, for_mode(k_place_fillers, t));
             t.io().os.browser->open(t.io().settings.google_maps + "/maps/place/" +
                                     url_component(place));
         };
     };
     const char* maps = "Here is what I found on maps";
-    Run run;
-    if (m == Mode::Wake) {
-        run.push_back(rule(wake_and(has("location")) || wake_and(has(" maps")) ||
-                               wake_and(has(" map")) || wake_and(has("locate")),
-                           act(maps)));
-        return run;
-    }
-    run.push_back(rule(has("location"), act(maps)));
-    run.push_back(rule(has(" maps"), act(maps)));
-    run.push_back(rule(has(" map"), act("Here is what I found on map")));
-    run.push_back(rule(has("locate"), act(maps)));
-    return run;
+    // In a conversation " map" has its own reply; the wake-mode rule answers every form alike.
+    return family_run("places", m,
+                      {
+                          {with_wake_word(has("location")) || with_wake_word(has(" maps")) ||
+                               with_wake_word(has(" map")) || with_wake_word(has("locate")),
+                           {has("location"), has(" maps")},
+                           act(maps)},
+                          {{}, {has(" map")}, act("Here is what I found on map")},
+                          {{}, {has("locate")}, act(maps)},
+                      });
 }
 
 Run distance(Mode m) {
-    Run run;
-    add(run, m, starts("Mavu how far ") || wake_and(has("distance")),
-        {starts("how far "), has("distance")}, [m](Turn& t) {
-            t.reply("Here is how far is it");
-            std::string route = t.said();
-            remove_fillers(route, for_mode(k_distance_fillers, m));
-            replace_separators(route, k_distance_separators);
-            open_route(t, route);
-        });
-    return run;
+    return family_run("distance", m,
+                      {{starts("Mavu how far ") || with_wake_word(has("distance")),
+                        {starts("how far "), has("distance")},
+                        [](Turn& t) {
+                            t.reply("Here is how far is it");
+                            std::string route = t.said();
+                            remove_fillers(route, for_mode(k_distance_fillers, t));
+                            replace_separators(route, k_distance_separators);
+                            open_route(t, route);
+                        }}});
 }
 
 Run directions_from(Mode m) {
-    Run run;
-    add(run, m,
-        wake_and(has("direction ") && has("from")) || wake_and(has("directions ") && has("from")),
-        {has("direction ") && has("from"), has("directions ") && has("from")}, [m](Turn& t) {
-            t.reply("Here is directions");
-            std::string route = t.said();
-            remove_fillers(route, for_mode(k_from_fillers, m));
-            replace_separators(route, k_route_separators);
-            open_route(t, route);
-        });
-    return run;
+    return family_run("directions from", m,
+                      {{with_wake_word(has("direction ") && has("from")) ||
+                            with_wake_word(has("directions ") && has("from")),
+                        {has("direction ") && has("from"), has("directions ") && has("from")},
+                        [](Turn& t) {
+                            t.reply("Here is directions");
+                            std::string route = t.said();
+                            remove_fillers(route, for_mode(k_from_fillers, t));
+                            replace_separators(route, k_route_separators);
+                            open_route(t, route);
+                        }}});
 }
 
 Run directions_to(Mode m) {
-    Run run;
-    add(run, m, wake_and(has("direction to ") || has("directions to ")),
-        {has("direction to "), has("directions to ")}, [m](Turn& t) {
-            t.reply("Here is directions");
-            std::string route = t.said();
-            remove_fillers(route, for_mode(k_to_fillers, m));
-            replace_separators(route, k_route_separators);
-            platform::GeoRecord here;
-            try {
-                here = t.io().os.geolocation->lookup();
-            } catch (const std::exception&) {
-                // The lookup answers a network failure with empty fields, never with an error.
-            }
-            open_route(t, field_text(here, "city") + " " + field_text(here, "country") + route);
-        });
-    return run;
+    return family_run(
+        "directions to", m,
+        {{with_wake_word(has("direction to ") || has("directions to ")),
+          each_has({"direction to ", "directions to "}), [](Turn& t) {
+              t.reply("Here is directions");
+              std::string route = t.said();
+              remove_fillers(route, for_mode(k_to_fillers, t));
+              replace_separators(route, k_route_separators);
+              platform::GeoRecord here;
+              try {
+                  here = t.io().os.geolocation->lookup();
+              } catch (const std::exception&) {
+                  // The lookup answers a network failure with empty fields, never with an error.
+              }
+              open_route(t, field_text(here, "city") + " " + field_text(here, "country") + route);
+          }}});
 }
 
 }  // namespace mavu::commands

@@ -27,30 +27,18 @@ struct Page {
     const char* path;
 };
 
-Pred wake_and(const char* a) {
-    return has("Mavu") && has(a);
-}
-Pred wake_and(const char* a, const char* b) {
-    return has("Mavu") && has(a) && has(b);
-}
-
 void open_page(Turn& t, const Page& page) {
     t.io().os.browser->open(t.io().settings.*page.host + page.path);
 }
 
 // One page: in wake mode one rule (none when an earlier row covers it), in a conversation one
 // rule per phrase, in order.
-void add_page(Run& run, Mode mode, std::optional<Pred> wake,
-              std::initializer_list<const char*> phrases, Page page, const char* reply) {
-    const Handler act = [page, reply](Turn& t) {
-        t.reply(reply);
-        open_page(t, page);
-    };
-    if (mode == Mode::Wake) {
-        if (wake) run.push_back(rule(std::move(*wake), act));
-        return;
-    }
-    for (const char* phrase : phrases) run.push_back(rule(has(phrase), act));
+Row page_row(std::optional<Pred> wake, std::initializer_list<std::string_view> phrases, Page page,
+             const char* reply) {
+    return {std::move(wake), each_has(phrases), [page, reply](Turn& t) {
+                t.reply(reply);
+                open_page(t, page);
+            }};
 }
 
 void open_address(Turn& t) {
@@ -79,8 +67,9 @@ void search_stack_overflow(Turn& t) {
 }  // namespace
 
 Run web_address(Mode m) {
-    return {rule(m == Mode::Wake ? has("Mavu open") && has(".com") : has("open") && has(".com"),
-                 open_address)};
+    return family_run(
+        "web address", m,
+        {{has("Mavu open") && has(".com"), {has("open") && has(".com")}, open_address}});
 }
 
 Run social_sites(Mode m) {
@@ -89,64 +78,67 @@ Run social_sites(Mode m) {
     const Page pin_settings{&Settings::pinterest, "/settings"};
     const Page tiktok_for_you{&Settings::tiktok, "/foryou"};
     const Page tiktok_start{&Settings::tiktok, "/"};
-    const auto reddit = [](const char* word) {
-        return wake_and(word, "Reddit") || wake_and(word, "reddit");
+    const auto reddit = [](std::string_view word) {
+        return wake_and({word, "Reddit"}) || wake_and({word, "reddit"});
     };
-    Run run;
-    add_page(run, m, wake_and("explore", "discord"),
-             {"explore on discord", "explore in discord", "explore with discord"}, discovery,
-             "Opening Discord");
-    add_page(run, m, wake_and("servers", "discord"),
-             {"servers on discord", "servers in discord", "discord servers"}, channels,
-             "Opening Discord");
-    add_page(run, m, wake_and("discord"), {"discord"}, channels, "Opening Discord");
-    add_page(run, m, wake_and("setting", "Pinterest"),
-             {"settings in Pinterest", "settings on Pinterest"}, pin_settings, "Opening Pinterest");
-    add_page(
-        run, m,
-        wake_and("my profile", "Pinterest") || wake_and("me ", "Pinterest") ||
-            wake_and("I am ", "Pinterest") || wake_and("I'm ", "Pinterest"),
-        {"my profile in Pinterest", "my profile on Pinterest", "me in Pinterest", "me on Pinterest",
-         "I am on Pinterest", "I am in Pinterest", "I'm on Pinterest", "I'm in Pinterest"},
-        {&Settings::pinterest, "/me"}, "Opening Pinterest");
-    add_page(run, m, wake_and("following", "Pinterest"),
-             {"followings in Pinterest", "following in Pinterest", "followings on Pinterest",
-              "following on Pinterest"},
-             {&Settings::pinterest, "/following"}, "Opening Pinterest");
-    add_page(run, m, std::nullopt, {"Pinterest setting", "Pinterest settings"}, pin_settings,
-             "Opening Pinterest");
-    add_page(run, m, wake_and(" Pinterest"), {" Pinterest"}, {&Settings::pinterest, "/"},
-             "Opening Pinterest");
-    add_page(run, m, reddit("post"),
-             {"post on Reddit", "post in Reddit", "create post Reddit", "create post on Reddit",
-              "create post in Reddit", "create post with Reddit", "create a post Reddit",
-              "create a post with Reddit", "create a post on Reddit", "create a post in Reddit",
-              "post on reddit", "post in reddit", "create post on reddit", "create post in reddit",
-              "create post with reddit", "create a post with reddit", "create a post on reddit",
-              "create a post in reddit"},
-             {&Settings::reddit, "/submit"}, "Opening Reddit");
-    add_page(run, m, reddit("message"),
-             {"message on Reddit", "message in Reddit", "messages on Reddit", "messages in Reddit",
-              "message on reddit", "message in reddit", "messages on reddit", "messages in reddit"},
-             {&Settings::reddit, "/message/inbox"}, "Opening Reddit");
-    add_page(run, m, reddit("settings"), {"settings on Reddit", "settings in Reddit"},
-             {&Settings::reddit, "/settings"}, "Opening Reddit");
-    add_page(run, m, reddit("popular"), {"popular in Reddit", "popular on Reddit"},
-             {&Settings::reddit, "/r/popular/"}, "Opening Reddit");
-    add_page(run, m, wake_and("Reddit") || wake_and("reddit"), {"Reddit", "reddit"},
-             {&Settings::reddit, "/"}, "Opening Reddit");
-    add_page(run, m,
-             wake_and("watch", "tiktok") || wake_and("show", "tiktok") ||
-                 wake_and("watch", "TiK ToK") || wake_and("show", "TiK ToK"),
-             {"watch tiktok", "show tiktok"}, tiktok_for_you, "Opening TikTok");
-    add_page(run, m, wake_and("tiktok") || wake_and("TiK ToK"), {"tiktok"}, tiktok_start,
-             "Opening TikTok");
-    add_page(run, m, std::nullopt, {"watch TiK ToK", "show TiK ToK"}, tiktok_for_you,
-             "Opening TikTok");
-    add_page(run, m, std::nullopt, {"TiK ToK"}, tiktok_start, "Opening TikTok");
-    add_page(run, m, wake_and("make", "tweet"), {"make a tweet"},
-             {&Settings::twitter, "/compose/tweet"}, "Opening Twitter");
-    return run;
+    return family_run(
+        "social sites", m,
+        {
+            page_row(wake_and({"explore", "discord"}),
+                     {"explore on discord", "explore in discord", "explore with discord"},
+                     discovery, "Opening Discord"),
+            page_row(wake_and({"servers", "discord"}),
+                     {"servers on discord", "servers in discord", "discord servers"}, channels,
+                     "Opening Discord"),
+            page_row(wake_and({"discord"}), {"discord"}, channels, "Opening Discord"),
+            page_row(wake_and({"setting", "Pinterest"}),
+                     {"settings in Pinterest", "settings on Pinterest"}, pin_settings,
+                     "Opening Pinterest"),
+            page_row(wake_and({"my profile", "Pinterest"}) || wake_and({"me ", "Pinterest"}) ||
+                         wake_and({"I am ", "Pinterest"}) || wake_and({"I'm ", "Pinterest"}),
+                     {"my profile in Pinterest", "my profile on Pinterest", "me in Pinterest",
+                      "me on Pinterest", "I am on Pinterest", "I am in Pinterest",
+                      "I'm on Pinterest", "I'm in Pinterest"},
+                     {&Settings::pinterest, "/me"}, "Opening Pinterest"),
+            page_row(wake_and({"following", "Pinterest"}),
+                     {"followings in Pinterest", "following in Pinterest",
+                      "followings on Pinterest", "following on Pinterest"},
+                     {&Settings::pinterest, "/following"}, "Opening Pinterest"),
+            page_row(std::nullopt, {"Pinterest setting", "Pinterest settings"}, pin_settings,
+                     "Opening Pinterest"),
+            page_row(wake_and({" Pinterest"}), {" Pinterest"}, {&Settings::pinterest, "/"},
+                     "Opening Pinterest"),
+            page_row(
+                reddit("post"),
+                {"post on Reddit", "post in Reddit", "create post Reddit", "create post on Reddit",
+                 "create post in Reddit", "create post with Reddit", "create a post Reddit",
+                 "create a post with Reddit", "create a post on Reddit", "create a post in Reddit",
+                 "post on reddit", "post in reddit", "create post on reddit",
+                 "create post in reddit", "create post with reddit", "create a post with reddit",
+                 "create a post on reddit", "create a post in reddit"},
+                {&Settings::reddit, "/submit"}, "Opening Reddit"),
+            page_row(reddit("message"),
+                     {"message on Reddit", "message in Reddit", "messages on Reddit",
+                      "messages in Reddit", "message on reddit", "message in reddit",
+                      "messages on reddit", "messages in reddit"},
+                     {&Settings::reddit, "/message/inbox"}, "Opening Reddit"),
+            page_row(reddit("settings"), {"settings on Reddit", "settings in Reddit"},
+                     {&Settings::reddit, "/settings"}, "Opening Reddit"),
+            page_row(reddit("popular"), {"popular in Reddit", "popular on Reddit"},
+                     {&Settings::reddit, "/r/popular/"}, "Opening Reddit"),
+            page_row(wake_and({"Reddit"}) || wake_and({"reddit"}), {"Reddit", "reddit"},
+                     {&Settings::reddit, "/"}, "Opening Reddit"),
+            page_row(wake_and({"watch", "tiktok"}) || wake_and({"show", "tiktok"}) ||
+                         wake_and({"watch", "TiK ToK"}) || wake_and({"show", "TiK ToK"}),
+                     {"watch tiktok", "show tiktok"}, tiktok_for_you, "Opening TikTok"),
+            page_row(wake_and({"tiktok"}) || wake_and({"TiK ToK"}), {"tiktok"}, tiktok_start,
+                     "Opening TikTok"),
+            page_row(std::nullopt, {"watch TiK ToK", "show TiK ToK"}, tiktok_for_you,
+                     "Opening TikTok"),
+            page_row(std::nullopt, {"TiK ToK"}, tiktok_start, "Opening TikTok"),
+            page_row(wake_and({"make", "tweet"}), {"make a tweet"},
+                     {&Settings::twitter, "/compose/tweet"}, "Opening Twitter"),
+        });
 }
 
 Run social_search_sites(Mode m) {
@@ -155,55 +147,51 @@ Run social_search_sites(Mode m) {
     const Page groups{&Settings::facebook, "/groups/feed/"};
     const Page gaming{&Settings::facebook, "/gaming/"};
     const char* facebook = "Opening Facebook";
-    Run run;
-    if (m == Mode::Wake) {
-        run.push_back(
-            rule((has("Mavu search ") && has("Twitter")) || (has("Mavu find ") && has("Twitter")),
-                 search_twitter));
-    } else {
-        run.push_back(rule(has("search ") && has("Twitter"), search_twitter));
-        run.push_back(rule(has("find ") && has("Twitter"), search_twitter));
-    }
-    add_page(run, m, wake_and("Twitter"), {"Twitter"}, {&Settings::twitter, "/home"},
-             "Opening Twitter");
-    add_page(
-        run, m,
-        wake_and("my profile", "Facebook") || wake_and("me", "Facebook") ||
-            wake_and("I am ", "Facebook") || wake_and("I'm ", "Facebook"),
-        {"my profile in Facebook", "my profile on Facebook", "me in Facebook", "me on Facebook",
-         "I am on Facebook", "I am in Facebook", "I'm on Facebook", "I'm in Facebook"},
-        {&Settings::facebook, "/me/"}, facebook);
-    add_page(run, m, wake_and("Facebook", "friend"), {"Facebook friends", "friends on Facebook"},
-             friends, facebook);
-    add_page(run, m, wake_and("watch", "Facebook"), {"watch on Facebook"}, watch, facebook);
-    add_page(run, m, wake_and("group", "Facebook"), {"groups on Facebook", "Facebook groups"},
-             groups, facebook);
-    add_page(run, m, wake_and("gaming", "Facebook"), {"games on Facebook", "gaming on Facebook"},
-             gaming, facebook);
-    add_page(run, m, std::nullopt, {"friends in Facebook"}, friends, facebook);
-    add_page(run, m, std::nullopt, {"watch in Facebook"}, watch, facebook);
-    add_page(run, m, std::nullopt, {"groups in Facebook"}, groups, facebook);
-    add_page(run, m, std::nullopt, {"games in Facebook", "gaming in Facebook"}, gaming, facebook);
-    add_page(run, m, wake_and("Facebook"), {"Facebook"}, {&Settings::facebook, "/"}, facebook);
-    add_page(run, m, wake_and("Direct") || wake_and("messages", "Instagram"),
-             {"Direct", "messages in Instagram"}, {&Settings::instagram, "/direct/inbox/"},
-             "Opening Direct in Instagram");
-    add_page(run, m, wake_and("explore", "insta") || wake_and("explore", "Instagram"),
-             {"explore on insta", "explore in insta", "explore with insta", "explore in Instagram",
-              "explore on Instagram", "explore with Instagram"},
-             {&Settings::instagram, "/explore/"}, "Opening Instagram");
-    add_page(run, m, wake_and("insta") || wake_and("Instagram"), {"insta", "Instagram"},
-             {&Settings::instagram, "/"}, "Opening Instagram");
-    add_page(run, m, wake_and("freelance", "hunt") && has("message"), {"freelancehunt messages"},
-             {&Settings::freelancehunt, "/mailbox"}, "Okay, opening freelancehunt");
-    add_page(run, m, wake_and("freelance", "hunt"), {"freelancehunt"},
-             {&Settings::freelancehunt, "/my"}, "Okay, opening freelancehunt");
-    run.push_back(rule(m == Mode::Wake ? wake_and("search", "stack overflow")
-                                       : has("search") && has("stack overflow"),
-                       search_stack_overflow));
-    add_page(run, m, wake_and("stack overflow"), {"stack overflow"},
-             {&Settings::stack_overflow, ""}, "Sure, opening Stack Overflow");
-    return run;
+    return family_run(
+        "twitter, facebook, instagram, freelancehunt, stack overflow", m,
+        {
+            {(has("Mavu search ") && has("Twitter")) || (has("Mavu find ") && has("Twitter")),
+             {has("search ") && has("Twitter"), has("find ") && has("Twitter")},
+             search_twitter},
+            page_row(wake_and({"Twitter"}), {"Twitter"}, {&Settings::twitter, "/home"},
+                     "Opening Twitter"),
+            page_row(wake_and({"my profile", "Facebook"}) || wake_and({"me", "Facebook"}) ||
+                         wake_and({"I am ", "Facebook"}) || wake_and({"I'm ", "Facebook"}),
+                     {"my profile in Facebook", "my profile on Facebook", "me in Facebook",
+                      "me on Facebook", "I am on Facebook", "I am in Facebook", "I'm on Facebook",
+                      "I'm in Facebook"},
+                     {&Settings::facebook, "/me/"}, facebook),
+            page_row(wake_and({"Facebook", "friend"}), {"Facebook friends", "friends on Facebook"},
+                     friends, facebook),
+            page_row(wake_and({"watch", "Facebook"}), {"watch on Facebook"}, watch, facebook),
+            page_row(wake_and({"group", "Facebook"}), {"groups on Facebook", "Facebook groups"},
+                     groups, facebook),
+            page_row(wake_and({"gaming", "Facebook"}), {"games on Facebook", "gaming on Facebook"},
+                     gaming, facebook),
+            page_row(std::nullopt, {"friends in Facebook"}, friends, facebook),
+            page_row(std::nullopt, {"watch in Facebook"}, watch, facebook),
+            page_row(std::nullopt, {"groups in Facebook"}, groups, facebook),
+            page_row(std::nullopt, {"games in Facebook", "gaming in Facebook"}, gaming, facebook),
+            page_row(wake_and({"Facebook"}), {"Facebook"}, {&Settings::facebook, "/"}, facebook),
+            page_row(wake_and({"Direct"}) || wake_and({"messages", "Instagram"}),
+                     {"Direct", "messages in Instagram"}, {&Settings::instagram, "/direct/inbox/"},
+                     "Opening Direct in Instagram"),
+            page_row(wake_and({"explore", "insta"}) || wake_and({"explore", "Instagram"}),
+                     {"explore on insta", "explore in insta", "explore with insta",
+                      "explore in Instagram", "explore on Instagram", "explore with Instagram"},
+                     {&Settings::instagram, "/explore/"}, "Opening Instagram"),
+            page_row(wake_and({"insta"}) || wake_and({"Instagram"}), {"insta", "Instagram"},
+                     {&Settings::instagram, "/"}, "Opening Instagram"),
+            page_row(wake_and({"freelance", "hunt"}) && has("message"), {"freelancehunt messages"},
+                     {&Settings::freelancehunt, "/mailbox"}, "Okay, opening freelancehunt"),
+            page_row(wake_and({"freelance", "hunt"}), {"freelancehunt"},
+                     {&Settings::freelancehunt, "/my"}, "Okay, opening freelancehunt"),
+            {wake_and({"search", "stack overflow"}),
+             {has("search") && has("stack overflow")},
+             search_stack_overflow},
+            page_row(wake_and({"stack overflow"}), {"stack overflow"},
+                     {&Settings::stack_overflow, ""}, "Sure, opening Stack Overflow"),
+        });
 }
 
 }  // namespace mavu::commands

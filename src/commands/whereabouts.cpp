@@ -3,11 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <span>
 #include <string_view>
 
-#include "core/number_text.h"
+#include "base/number_text.h"
+#include "base/url.h"
 #include "core/turn.h"
 
 namespace mavu::commands {
@@ -15,29 +15,6 @@ namespace {
 
 constexpr int k_location_rate = 200;
 constexpr double k_record_seconds = 5;
-
-// A phrase of the notation: contained anywhere, or the whole utterance. In wake mode the first
-// kind also needs the wake word somewhere, the second is the wake word, a space and the phrase.
-struct Phrase {
-    enum Kind { Contains, Whole } kind;
-    const char* text;
-};
-
-// One rule holding any of the phrases in wake mode; one rule per phrase in a conversation.
-void add_rules(Run& run, Mode mode, std::initializer_list<Phrase> phrases, const Handler& act) {
-    const auto pred = [mode](const Phrase& p) {
-        if (p.kind == Phrase::Whole)
-            return eq(mode == Mode::Wake ? std::string("Mavu ") + p.text : std::string(p.text));
-        return mode == Mode::Wake ? has("Mavu") && has(p.text) : has(p.text);
-    };
-    if (mode == Mode::Conversation) {
-        for (const auto& p : phrases) run.push_back(rule(pred(p), act));
-        return;
-    }
-    std::optional<Pred> any;
-    for (const auto& p : phrases) any = any ? std::move(*any) || pred(p) : pred(p);
-    run.push_back(rule(std::move(*any), act));
-}
 
 // Questions answered with one field of the record, in list order.
 struct FieldRow {
@@ -134,7 +111,7 @@ void show_coordinates(Turn& t) {
     std::string_view bare = coordinates;
     if (bare.starts_with('[')) bare.remove_prefix(1);
     if (bare.ends_with(']')) bare.remove_suffix(1);
-    t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + std::string(bare));
+    t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + url_component(bare));
 }
 
 }  // namespace
@@ -162,37 +139,40 @@ std::string address_text(const platform::GeoRecord& record) {
     return lines(record, k_address_lines);
 }
 
-Run whereabouts(Mode m) {
-    using P = Phrase;
-    Run run;
-    add_rules(run, m, {{P::Contains, "all about my IP"}},
-              [](Turn& t) { show_for_a_while(t, record_text(look_up(t))); });
-    for (const auto& row : k_field_rows)
-        add_rules(run, m, {{P::Contains, row.phrase}}, [&row](Turn& t) { answer_field(t, row); });
-    add_rules(run, m, {{P::Contains, "coordinates and address"}},
-              [](Turn& t) { show_for_a_while(t, address_text(look_up(t))); });
-    add_rules(run, m,
-              {{P::Contains, " my location"},
-               {P::Whole, "locate me"},
-               {P::Contains, "location of myself"},
-               {P::Contains, "location of my "},
-               {P::Whole, "where am I"},
-               {P::Whole, "where I am"}},
-              tell_location);
-    add_rules(run, m,
-              {{P::Contains, "show my coordinates"},
-               {P::Contains, "show coordinates of myself"},
-               {P::Contains, "show coordinates of my "}},
-              show_coordinates);
-    add_rules(run, m,
-              {{P::Contains, " my coordinates"},
-               {P::Contains, "coordinates of myself"},
-               {P::Contains, "coordinates of my "},
-               {P::Whole, "coordinates of me"},
-               {P::Contains, "coordinates of mine"},
-               {P::Contains, "coordinate me"}},
-              tell_coordinates);
-    return run;
+Run whereabouts(Mode mode) {
+    std::vector<Row> rows;
+    rows.push_back({with_wake_word(has("all about my IP")), {has("all about my IP")}, [](Turn& t) {
+                        show_for_a_while(t, record_text(look_up(t)));
+                    }});
+    for (const auto& field : k_field_rows)
+        rows.push_back({with_wake_word(has(field.phrase)), {has(field.phrase)}, [&field](Turn& t) {
+                            answer_field(t, field);
+                        }});
+    rows.push_back({with_wake_word(has("coordinates and address")),
+                    {has("coordinates and address")},
+                    [](Turn& t) { show_for_a_while(t, address_text(look_up(t))); }});
+    // A whole-utterance phrase is, in wake mode, the wake word, a space and the phrase.
+    rows.push_back({with_wake_word(has(" my location")) || eq("Mavu locate me") ||
+                        with_wake_word(has("location of myself")) ||
+                        with_wake_word(has("location of my ")) || eq("Mavu where am I") ||
+                        eq("Mavu where I am"),
+                    {has(" my location"), eq("locate me"), has("location of myself"),
+                     has("location of my "), eq("where am I"), eq("where I am")},
+                    tell_location});
+    rows.push_back({with_wake_word(has("show my coordinates")) ||
+                        with_wake_word(has("show coordinates of myself")) ||
+                        with_wake_word(has("show coordinates of my ")),
+                    {has("show my coordinates"), has("show coordinates of myself"),
+                     has("show coordinates of my ")},
+                    show_coordinates});
+    rows.push_back(
+        {with_wake_word(has(" my coordinates")) || with_wake_word(has("coordinates of myself")) ||
+             with_wake_word(has("coordinates of my ")) || eq("Mavu coordinates of me") ||
+             with_wake_word(has("coordinates of mine")) || with_wake_word(has("coordinate me")),
+         {has(" my coordinates"), has("coordinates of myself"), has("coordinates of my "),
+          eq("coordinates of me"), has("coordinates of mine"), has("coordinate me")},
+         tell_coordinates});
+    return family_run("whereabouts", mode, std::move(rows));
 }
 
 }  // namespace mavu::commands

@@ -36,6 +36,10 @@ void Keys::press(std::string_view key) {
 }
 
 void Keys::hotkey(std::initializer_list<std::string_view> keys) {
+    hotkey(std::span<const std::string_view>(keys.begin(), keys.size()));
+}
+
+void Keys::hotkey(std::span<const std::string_view> keys) {
     std::vector<std::string> names;
     for (auto k : keys) names.push_back(key_name(k));
     if (names.size() == 1) {

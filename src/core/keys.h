@@ -3,6 +3,7 @@
 // compared without regard to case ("Alt" is "alt", "F4" is "f4").
 
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class Keys {
     void press(std::string_view key);
     /// Down in the order given, up in reverse order; one key alone is a single press.
     void hotkey(std::initializer_list<std::string_view> keys);
+    /// The same for a chord kept in a table.
+    void hotkey(std::span<const std::string_view> keys);
     void type(const std::string& text) { m_input.type(text); }
     /// Positive is up, towards the top of the page.
     void scroll(int notches) { m_input.scroll(notches); }

@@ -50,10 +50,6 @@ constexpr const char* k_oom_text =
     "Mavu application will be terminated as your device runs out of RAM memory. Try cleaning "
     "operating memory and restart Mavu application";
 
-bool contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
-
 }  // namespace
 
 ListeningLoop::ListeningLoop(Services& io, const RuleList& wake_list,
@@ -65,10 +61,17 @@ void ListeningLoop::threading_main_process(int /*seconds*/) {
     for (;;) {
         try {
             wake_steps();
+        } catch (const platform::MicrophoneBlocked& e) {
+            report(e.what(), [this] { help_with_blocked_microphone(); });
+        } catch (const platform::DeviceOutOfMemory& e) {
+            report(e.what(), [this] { out_of_memory(); });
         } catch (const platform::OsError& e) {
-            handle_os_error(e.what());
+            report(e.what(), [this, text = std::string(e.what())] {
+                m_io.notices.show_toast(text, "\n", 10);
+                m_io.display().show(text);
+            });
         } catch (const std::exception& e) {
-            handle_other_error(e.what());
+            report(e.what(), [] {});
         }
     }
 }
@@ -243,38 +246,25 @@ void ListeningLoop::out_of_memory() {
     m_io.speech.mavu_say(k_oom_text);
 }
 
-void ListeningLoop::handle_os_error(const std::string& text) {
-    try {
-        m_io.log().debug(text);
-        if (contains(text, "[Errno -9999]")) {
-            // The microphone is blocked by the privacy settings: open them for the user.
-            m_io.notices.show_toast(k_privacy_help, "\n", 4);
-            m_io.display().show(k_privacy_help);
-            m_io.speech.mavu_say(std::string(k_privacy_help) + ", and I will help you with that");
-            m_io.keys.press("win");
-            m_io.clock().sleep(0.5);
-            m_io.speech.mavu_write("microphone privacy settings");
-            m_io.clock().sleep(0.6);
-            m_io.keys.press("enter");
-            m_io.keys.press("enter");
-            m_io.clock().sleep(8);
-        } else if (contains(text, "[Errno -9992]")) {
-            out_of_memory();
-        } else {
-            m_io.notices.show_toast(text, "\n", 10);
-            m_io.display().show(text);
-        }
-    } catch (const std::exception& e) {
-        // The report itself failed (no display, no input): keep listening all the same.
-        m_io.log().debug(e.what());
-    }
+void ListeningLoop::help_with_blocked_microphone() {
+    m_io.notices.show_toast(k_privacy_help, "\n", 4);
+    m_io.display().show(k_privacy_help);
+    m_io.speech.mavu_say(std::string(k_privacy_help) + ", and I will help you with that");
+    m_io.keys.press("win");
+    m_io.clock().sleep(0.5);
+    m_io.speech.mavu_write("microphone privacy settings");
+    m_io.clock().sleep(0.6);
+    m_io.keys.press("enter");
+    m_io.keys.press("enter");
+    m_io.clock().sleep(8);
 }
 
-void ListeningLoop::handle_other_error(const std::string& text) {
+void ListeningLoop::report(const std::string& text, const std::function<void()>& answer) {
     try {
         m_io.log().debug(text);
-        if (contains(text, "[Errno -9992]")) out_of_memory();
+        answer();
     } catch (const std::exception& e) {
+        // The report itself failed (no display, no input): keep listening all the same.
         m_io.log().debug(e.what());
     }
 }

@@ -40,8 +40,10 @@ class ListeningLoop {
     platform::Phrase listen(const char* prompt);
     void recognise(const platform::Phrase& phrase, Mode mode);
     void end_of_utterance();
-    void handle_os_error(const std::string& text);
-    void handle_other_error(const std::string& text);
+    /// Logs an error that ended the wake step, then gives the user its answer; a failure of
+    /// the answer itself is logged too, and listening goes on.
+    void report(const std::string& text, const std::function<void()>& answer);
+    void help_with_blocked_microphone();
     void out_of_memory();
 
     Services& m_io;

@@ -2,9 +2,14 @@
 // The rule engine. A rule is a predicate over the utterance plus a handler. A rule group is a
 // chain: only its first rule whose predicate holds is considered. A rule list is groups and
 // statements in order; the list's order is the precedence between commands.
+//
+// A command family is written as a table of rows (see docs/adding-a-family.md): each row is one
+// action, reached in wake mode by one predicate and in a conversation by a run of predicates.
+// family_run() makes either mode's run from the same rows.
 
 #include <functional>
-#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,13 +26,15 @@ enum class Mode { Wake, Conversation };
 class Pred {
   public:
     bool holds(std::string_view said) const;
+    /// Appends the texts this predicate looks for (has, eq and starts), in order.
+    void collect_texts(std::vector<std::string>& out) const;
 
     friend Pred operator&&(Pred a, Pred b);
     friend Pred operator||(Pred a, Pred b);
 
   private:
     enum class Kind { Has, Eq, Starts, When, And, Or };
-    Pred(Kind kind, std::string text) : m_kind(kind), m_text(std::move(text)) {}
+    Pred(Kind kind, std::string_view text) : m_kind(kind), m_text(text) {}
     static Pred join(Kind kind, Pred a, Pred b);
 
     Kind m_kind;
@@ -35,20 +42,30 @@ class Pred {
     std::function<bool()> m_condition;
     std::vector<Pred> m_parts;
 
-    friend Pred has(std::string text);
-    friend Pred eq(std::string text);
-    friend Pred starts(std::string text);
+    friend Pred has(std::string_view text);
+    friend Pred eq(std::string_view text);
+    friend Pred starts(std::string_view text);
     friend Pred when(std::function<bool()> condition);
 };
 
 /// The utterance contains the text anywhere.
-Pred has(std::string text);
+Pred has(std::string_view text);
 /// The utterance is exactly the text.
-Pred eq(std::string text);
+Pred eq(std::string_view text);
 /// The utterance begins with the text.
-Pred starts(std::string text);
+Pred starts(std::string_view text);
 /// A condition on other state ("a game is in progress").
 Pred when(std::function<bool()> condition);
+
+/// "Mavu" and the predicate: the usual shape of a wake-mode predicate.
+Pred with_wake_word(Pred pred);
+/// Any of the texts contained: has(a) || has(b) || ... (texts must not be empty).
+Pred has_any(std::span<const std::string_view> texts);
+/// "Mavu" and every one of the texts, anywhere in the utterance, in any order.
+Pred wake_and(std::initializer_list<std::string_view> texts);
+/// One has() per text, in order: a conversation column of consecutive rules.
+std::vector<Pred> each_has(std::span<const std::string_view> texts);
+std::vector<Pred> each_has(std::initializer_list<std::string_view> texts);
 
 using Handler = std::function<void(Turn&)>;
 
@@ -63,15 +80,46 @@ struct Rule {
     Handler act;
     Guard guard = Guard::Guarded;
     After after = After::EnterConversation;
+    /// The family the rule belongs to; set from its run when the run joins a group.
+    std::string family;
 };
 
 /// Consecutive rules of one family inside a group.
-using Run = std::vector<Rule>;
+struct Run {
+    Run() = default;
+    /// An unnamed run (tests).
+    Run(std::initializer_list<Rule> rules) : rules(rules) {}
+    Run(std::string_view family, std::vector<Rule> rules)
+        : family(family), rules(std::move(rules)) {}
+
+    std::string family;
+    std::vector<Rule> rules;
+};
 
 /// A guarded rule.
 Rule rule(Pred pred, Handler act, After after = After::EnterConversation);
 /// An unguarded rule.
 Rule unguarded(Pred pred, Handler act);
+
+/// One action of a family's table and the predicates that reach it in each mode.
+struct Row {
+    /// The wake-mode rule's predicate; none: the row has no wake-mode rule.
+    std::optional<Pred> wake;
+    /// One conversation-mode rule per predicate, consecutive, in order; empty: none.
+    std::vector<Pred> conversation;
+    /// The action; Turn::wake() tells the mode where replies or fillers differ.
+    Handler act;
+    /// In wake mode: whether the handled utterance opens a conversation.
+    After after = After::EnterConversation;
+    Guard guard = Guard::Guarded;
+};
+
+/// The family's run in one mode, made from its rows in order: in wake mode one rule for each
+/// row with a wake predicate; in a conversation one rule for each conversation predicate.
+Run family_run(std::string_view family, Mode mode, std::vector<Row> rows);
+
+/// A family whose rules are still to be written: an empty run that keeps its name and place.
+Run pending(std::string_view family);
 
 /// A statement runs for every utterance, handled or not, and may rewrite it.
 using Statement = std::function<void(std::string& said)>;
@@ -79,6 +127,15 @@ using Statement = std::function<void(std::string& said)>;
 struct Group {
     std::string name;
     std::vector<Rule> rules;
+    /// The families of the group's runs, in order, empty (pending) ones included.
+    std::vector<std::string> families;
+};
+
+/// A rule that would act on an utterance.
+struct RuleHit {
+    std::string group;
+    std::string family;
+    Guard guard;
 };
 
 class RuleList {
@@ -87,19 +144,37 @@ class RuleList {
 
     /// Appends a group made of the runs, in order.
     void add_group(std::string name, std::initializer_list<Run> runs);
-    void add_statement(Statement statement);
+    void add_statement(std::string name, Statement statement);
 
-    /// Evaluates the list on the turn's utterance. Exceptions from handlers propagate: the rest
-    /// of the list is skipped.
+    /// Evaluates the list on the turn's utterance, reporting each rule that acts to the
+    /// platform's rule report, if any. Exceptions from handlers propagate: the rest of the list
+    /// is skipped.
     void run(Turn& turn) const;
+
+    /// The rules that would act on the utterance, in order, without running any handler: the
+    /// guarded rule that would handle it and every unguarded rule that would fire. Statements
+    /// rewrite the text as in run(); handlers' own rewrites are not seen.
+    std::vector<RuleHit> match(std::string said) const;
+
+    /// One line per item: "W8: unit conversion, date and time, whereabouts" for a group (pending
+    /// families included), "-: scissors rewrite" for a statement.
+    std::string layout() const;
+
+    /// Every text the list's predicates look for, in list order (repeats included).
+    std::vector<std::string> predicate_texts() const;
 
     Mode mode() const { return m_mode; }
     std::size_t group_count() const;
     std::size_t rule_count() const;
 
   private:
+    struct NamedStatement {
+        std::string name;
+        Statement statement;
+    };
+
     Mode m_mode;
-    std::vector<std::variant<Group, Statement>> m_items;
+    std::vector<std::variant<Group, NamedStatement>> m_items;
 };
 
 }  // namespace mavu

@@ -9,6 +9,7 @@ Services::Services(platform::Platform& os_, Resources resources_, Settings setti
       volume(*os.endpoint, [this](const std::string& w) { os.log->warning(w); }),
       speech(os, volume, os.sessions->list()),
       keys(*os.input),
-      notices(*os.notifier, resources) {}
+      notices(*os.notifier, resources),
+      connection(*os.http, settings.connection_url) {}
 
 }  // namespace mavu

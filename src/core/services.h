@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "connection/connection.h"
 #include "core/keys.h"
 #include "core/notices.h"
 #include "core/resources.h"
@@ -26,6 +27,7 @@ class Services {
     Speech speech;
     Keys keys;
     Notices notices;
+    connection::Connection connection;
 
     platform::Clock& clock() { return *os.clock; }
     platform::Logger& log() { return *os.log; }

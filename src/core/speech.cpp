@@ -1,7 +1,5 @@
 #include "core/speech.h"
 
-#include <mutex>
-
 namespace mavu {
 namespace {
 
@@ -25,22 +23,42 @@ void Speech::set_all(double volume, double own_volume) {
     for (const auto& s : m_sessions) m_os.sessions->set_volume(s, s.own ? own_volume : volume);
 }
 
+void Speech::step(const std::function<void()>& change) {
+    std::lock_guard lock(m_steps);
+    if (!m_put_back) change();
+}
+
 void Speech::say_ducked(const std::string& text) {
     try {
-        set_all(0.75, 0.75);
+        step([&] {
+            // Marked before the first session is set, so a signal half-way through puts back
+            // the sessions already turned down.
+            m_turned_down = true;
+            set_all(0.75, 0.75);
+        });
         m_os.clock->sleep(0.1);
-        set_all(0.5, 0.5);
+        step([&] { set_all(0.5, 0.5); });
         m_os.clock->sleep(0.1);
-        set_all(0.1, 1.0);
-        // The lowering starts from the level read back after the raise, so near the top the
-        // volume ends lower than it started; that is how the volume module's scale works.
-        m_volume.raise_volume(k_volume_boost);
+        step([&] { set_all(0.1, 1.0); });
+        step([&] {
+            m_master_before_db = m_os.endpoint->level_db();
+            // The lowering starts from the level read back after the raise, so near the top
+            // the volume ends lower than it started; that is how the volume module's scale
+            // works.
+            m_volume.raise_volume(k_volume_boost);
+        });
         m_os.speech->speak(text);
-        m_volume.lower_volume(k_volume_boost);
+        step([&] {
+            m_volume.lower_volume(k_volume_boost);
+            m_master_before_db.reset();
+        });
         for (std::size_t i = 0; i < std::size(k_ramp_up); ++i) {
             const bool last = i + 1 == std::size(k_ramp_up);
-            for (const auto& s : m_sessions)
-                if (!s.own || last) m_os.sessions->set_volume(s, k_ramp_up[i]);
+            step([&] {
+                for (const auto& s : m_sessions)
+                    if (!s.own || last) m_os.sessions->set_volume(s, k_ramp_up[i]);
+                if (last) m_turned_down = false;
+            });
             if (!last) m_os.clock->sleep(0.1);
         }
     } catch (const std::exception& e) {
@@ -77,16 +95,45 @@ void Speech::mavu_say(const std::string& text, Tone tone) {
     }
 }
 
+void Speech::select_voice(const std::string& token) {
+    std::lock_guard lock(*m_lock);
+    m_os.speech->set_voice(token);
+}
+
 void Speech::mavu_write(const std::string& text) {
     m_os.input->type(text);
 }
 
 void Speech::restore_sessions() {
+    std::lock_guard lock(m_steps);
+    if (m_put_back) return;
     for (const auto& s : m_sessions) {
         try {
             m_os.sessions->set_volume(s, 1.0);
         } catch (const std::exception&) {
             // A session that went away stays away; nothing to restore.
+        }
+    }
+    m_turned_down = false;
+}
+
+void Speech::put_back() {
+    std::lock_guard lock(m_steps);
+    if (m_put_back) return;
+    m_put_back = true;
+    if (m_turned_down) {
+        for (const auto& s : m_sessions) {
+            try {
+                m_os.sessions->set_volume(s, 1.0);
+            } catch (const std::exception&) {
+                // Gone, or the server is: nothing more can be put back.
+            }
+        }
+    }
+    if (m_master_before_db) {
+        try {
+            m_os.endpoint->set_level_db(*m_master_before_db);
+        } catch (const std::exception&) {
         }
     }
 }

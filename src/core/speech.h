@@ -2,7 +2,10 @@
 // Spoken and typed output. Every spoken reply goes through mavu_say, which turns every other
 // application down around the speech and raises the master volume while it lasts.
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,12 +14,9 @@
 
 namespace mavu {
 
-/// The English voice: United States, female.
-inline constexpr const char* k_english_voice =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\TTS_MS_EN-US_ZIRA_11.0";
-/// The Russian voice of the translation replies.
-inline constexpr const char* k_russian_voice =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\TTS_MS_RU-RU_IRINA_11.0";
+// The voices are the speech engine's vocabulary; the core names them as its own.
+using platform::k_english_voice;
+using platform::k_russian_voice;
 inline constexpr int k_normal_rate = 215;
 inline constexpr int k_engine_volume = 300;
 
@@ -41,21 +41,39 @@ class Speech {
     void mavu_say(const std::string& text);
     /// The same with another rate or voice for this reply only.
     void mavu_say(const std::string& text, Tone tone);
+    /// Switches the engine to the voice until it is switched again; for a caller that speaks
+    /// several replies, or shows text, between the switch and the switch back. Throws when the
+    /// voice cannot be selected, so the caller's own failure path applies.
+    void select_voice(const std::string& token);
     /// Types the text into the focused window, all characters at once, no delay.
     void mavu_write(const std::string& text);
     /// Sets every session of the start-up list back to full volume; failures are ignored.
     void restore_sessions();
+    /// For the end of the process in the middle of a reply: puts back what the reply has
+    /// changed (every session of the list at full volume when they are turned down, the master
+    /// volume at its level from before the raise when it is raised), and from then on no step
+    /// of any reply changes a volume. Failures are ignored. Any thread; it does not wait for
+    /// the reply to finish, only for a volume step under way.
+    void put_back();
 
     const std::vector<platform::AudioSession>& sessions() const { return m_sessions; }
 
   private:
     void say_ducked(const std::string& text);
     void set_all(double volume, double own_volume);
+    /// Runs one volume step of a reply, unless put_back has run.
+    void step(const std::function<void()>& change);
 
     platform::Platform& m_os;
     winv::Volume& m_volume;
     std::vector<platform::AudioSession> m_sessions;
     std::unique_ptr<platform::Mutex> m_lock;
+    // What a reply has changed so far, for put_back. Guarded by m_steps, which is held only
+    // while a volume is set, never across a wait or the speech.
+    std::mutex m_steps;
+    bool m_turned_down = false;
+    std::optional<double> m_master_before_db;
+    bool m_put_back = false;
 };
 
 }  // namespace mavu

@@ -1,11 +1,8 @@
 #include "core/text.h"
 
-#include "core/utf8.h"
-
-#include <locale.h>
 #include <array>
-#include <clocale>
-#include <cwctype>
+
+#include "base/utf8.h"
 
 namespace mavu {
 namespace {
@@ -55,7 +52,6 @@ std::string normalise(std::string said) {
 }
 
 std::string title_case(std::string_view text) {
-    const locale_t loc = utf8::locale();
     std::string out;
     out.reserve(text.size());
     bool after_letter = false;
@@ -67,11 +63,9 @@ std::string title_case(std::string_view text) {
             after_letter = false;
             continue;
         }
-        const auto wc = static_cast<wint_t>(c.cp);
-        const bool letter = iswalpha_l(wc, loc);
+        const bool letter = utf8::is_letter(c.cp);
         char32_t cp = c.cp;
-        if (letter)
-            cp = static_cast<char32_t>(after_letter ? towlower_l(wc, loc) : towupper_l(wc, loc));
+        if (letter) cp = after_letter ? utf8::to_lower(cp) : utf8::to_upper(cp);
         utf8::encode(cp, out);
         after_letter = letter;
     }

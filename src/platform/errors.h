@@ -13,6 +13,20 @@ class OsError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// The microphone is blocked by the system's privacy settings. The listening loop answers with
+/// help to turn it on; the text is the device's own.
+class MicrophoneBlocked : public OsError {
+  public:
+    using OsError::OsError;
+};
+
+/// The device ran out of memory. The listening loop answers with the out-of-memory message,
+/// whichever layer raised it.
+class DeviceOutOfMemory : public OsError {
+  public:
+    using OsError::OsError;
+};
+
 /// The speech-to-text service heard the phrase but could not make words of it.
 class SpeechNotRecognised : public std::runtime_error {
   public:

@@ -3,6 +3,7 @@
 // with the service's error text on failure.
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace mavu::platform {
@@ -43,10 +44,19 @@ class SpeedTest {
     virtual double upload() = 0;
 };
 
+/// No answer came: the connection could not be made (name look-up, refused, time-out while
+/// connecting) or the answer did not arrive within the time-out.
+class NoAnswer : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 class HttpProbe {
   public:
     virtual ~HttpProbe() = default;
-    /// One GET request; returns the HTTP status. Throws on no answer within the time-out.
+    /// One GET request whose answer is discarded; returns the HTTP status, whatever it is.
+    /// Throws NoAnswer when no answer came within the time-out, any other std::exception for
+    /// other failures of the client.
     virtual int get(const std::string& address, double timeout_seconds) = 0;
 };
 

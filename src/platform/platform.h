@@ -16,13 +16,14 @@
 #include "platform/processes.h"
 #include "platform/random.h"
 #include "platform/recogniser.h"
+#include "platform/rule_report.h"
 #include "platform/sound_player.h"
 #include "platform/speech_engine.h"
 #include "platform/status_display.h"
 
 namespace mavu::platform {
 
-/// Non-owning view of one backend's services; every pointer is set.
+/// Non-owning view of one backend's services; every pointer is set except the optional ones.
 struct Platform {
     Clock* clock = nullptr;
     Random* random = nullptr;
@@ -47,6 +48,8 @@ struct Platform {
     FileSystem* files = nullptr;
     ShortcutWriter* shortcuts = nullptr;
     WindowSearch* windows = nullptr;
+    /// Optional: where the rule lists report the rules that act.
+    RuleReport* rules = nullptr;
 };
 
 }  // namespace mavu::platform

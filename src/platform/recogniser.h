@@ -18,8 +18,10 @@ struct Phrase {
 class Recogniser {
   public:
     virtual ~Recogniser() = default;
-    /// Captures one phrase from the default microphone (at most 8 s). Throws OsError when the
-    /// device cannot be opened or read, ListenerClosed when no phrase will ever come again.
+    /// Captures one phrase from the default microphone (at most 8 s). Throws MicrophoneBlocked
+    /// when the privacy settings block the microphone, DeviceOutOfMemory when the device runs
+    /// out of memory, OsError when it cannot be opened or read otherwise, ListenerClosed when
+    /// no phrase will ever come again.
     virtual Phrase listen() = 0;
     /// The best transcript of the phrase. Throws SpeechNotRecognised, RequestFailed,
     /// ConnectionReset, ConnectionTimedOut, OsError or another std::exception.

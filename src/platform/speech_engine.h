@@ -4,6 +4,15 @@
 
 namespace mavu::platform {
 
+// Voice tokens of the program's vocabulary: each backend maps them to voices of its own engine.
+
+/// The English voice: United States, female.
+inline constexpr const char* k_english_voice =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\TTS_MS_EN-US_ZIRA_11.0";
+/// The Russian voice of the translation replies.
+inline constexpr const char* k_russian_voice =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\TTS_MS_RU-RU_IRINA_11.0";
+
 /// Text-to-speech engine. One instance is shared by every thread; callers serialise access.
 class SpeechEngine {
   public:

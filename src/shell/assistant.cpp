@@ -1,5 +1,6 @@
 #include "shell/assistant.h"
 
+#include "platform/errors.h"
 #include "tasks/discovery.h"
 
 namespace mavu {
@@ -11,8 +12,15 @@ Assistant::Assistant(platform::Platform& os, Resources resources, Settings setti
     loop.set_start_discovery([this] { tasks::start_discovery(services, families.discovered); });
 }
 
-void Assistant::start_listening() {
-    services.clock().start_task("listening", [this] { loop.threading_main_process(1); });
+void Assistant::start_listening(std::function<void()> closed) {
+    services.clock().start_task("listening", [this, closed = std::move(closed)] {
+        try {
+            loop.threading_main_process(1);
+        } catch (const platform::ListenerClosed&) {
+            if (closed) closed();
+            throw;
+        }
+    });
 }
 
 std::vector<std::string> Assistant::state_fields() const {

@@ -2,6 +2,7 @@
 // The assistant put together over one platform: services, family state, both rule lists and
 // the listening loop.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ class Assistant {
   public:
     Assistant(platform::Platform& os, Resources resources, Settings settings = {});
 
-    /// Starts the listening thread (a task named "listening").
-    void start_listening();
+    /// Starts the listening thread (a task named "listening"). When the phrase source closes
+    /// for good, closed (if any) runs on that thread before it ends.
+    void start_listening(std::function<void()> closed = {});
 
     /// w, ue, repeat, previoussaid and the family state, each as "name=value".
     std::vector<std::string> state_fields() const;

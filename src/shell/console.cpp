@@ -1,14 +1,18 @@
 #include "shell/console.h"
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 
 #include "platform/errors.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/native.h"
 #include "shell/assistant.h"
+#include "shell/desktop_parts.h"
+#include "shell/end_on_signals.h"
 #include "shell/log_file.h"
+#include "shell/online_places.h"
 #include "winv/winv.h"
 
 namespace mavu {
@@ -72,15 +76,49 @@ class ConsoleVolume final : public platform::MasterEndpoint {
 };
 
 Resources find_resources() {
-    const auto found = [](const char* name) -> std::optional<std::string> {
+    const auto folder = shell::picture_folder();
+    const auto found = [&](const char* name) -> std::optional<std::string> {
         std::error_code ec;
-        const auto path = std::filesystem::current_path(ec) / name;
+        const auto path = std::filesystem::absolute(folder, ec) / name;
         if (ec || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-        return path.string();
+        return path.lexically_normal().string();
     };
     return Resources{found("loading.png"), found("Mavu_logo.png"), found("Mavu_logo.ico"),
                      found("microphone.png")};
 }
+
+}  // namespace
+
+struct Terminal::Impl {
+    explicit Impl(std::ostream& out) : output(out), display(output) {}
+    ConsoleOutput output;
+    ConsoleDisplay display;
+    std::unique_ptr<PrintedSpeech> speech;
+    ConsoleVolume volume;
+};
+
+Terminal::Terminal(std::ostream& out) : m_impl(std::make_unique<Impl>(out)) {}
+
+Terminal::~Terminal() = default;
+
+platform::StatusDisplay& Terminal::display() {
+    return m_impl->display;
+}
+
+void Terminal::install(platform::NativePlatform& platform, platform::Logger& log) {
+    auto& services = platform.services();
+    m_impl->speech =
+        std::make_unique<PrintedSpeech>(m_impl->output, *services.speech, platform.has_speech());
+    services.speech = m_impl->speech.get();
+    if (!platform.has_speech() && !platform.has_master_volume()) {
+        services.endpoint = &m_impl->volume;
+        log.info(
+            "console: no speakers; spoken replies are printed and the console keeps a volume "
+            "level of its own");
+    }
+}
+
+namespace {
 
 // Everything the listening thread and the workers use. Workers may still run when the input
 // ends and the process exits, so this is never destroyed.
@@ -88,28 +126,19 @@ struct ConsoleAssistant {
     ConsoleAssistant(std::istream& in, std::ostream& out, const ConsoleOptions& options,
                      std::unique_ptr<shell::LogFile> file_log)
         : log(std::move(file_log)),
-          output(out),
-          display(output),
+          terminal(out),
           phrases(in),
-          platform({log.get(), &display, &phrases, options.sysfs_root, {}, {}}),
-          speech(output, *platform.services().speech, platform.has_speech()) {
-        auto& services = platform.services();
-        services.speech = &speech;
-        if (!platform.has_speech() && !platform.has_master_volume()) {
-            services.endpoint = &console_volume;
-            log->info(
-                "console: no speakers; spoken replies are printed and the console keeps "
-                "a volume level of its own");
-        }
-        assistant = std::make_unique<Assistant>(platform.services(), find_resources());
+          native(platform::make_native_platform(shell::native_options(
+              log.get(), &terminal.display(), options.recogniser ? options.recogniser : &phrases,
+              options.hardware_root, options.settings))) {
+        terminal.install(*native, *log);
+        assistant =
+            std::make_unique<Assistant>(native->services(), find_resources(), options.settings);
     }
     std::unique_ptr<shell::LogFile> log;
-    ConsoleOutput output;
-    ConsoleDisplay display;
+    Terminal terminal;
     TypedPhrases phrases;
-    linux_backend::LinuxPlatform platform;
-    PrintedSpeech speech;
-    ConsoleVolume console_volume;
+    std::unique_ptr<platform::NativePlatform> native;
     std::unique_ptr<Assistant> assistant;
 };
 
@@ -137,8 +166,16 @@ int run_console(std::istream& in, std::ostream& out, std::ostream& err,
     }
     log->debug(shell::k_log_separator);
     // Held by a static so that workers still running at exit find it, and leak checkers do too.
-    static ConsoleAssistant* console = nullptr;
-    console = new ConsoleAssistant(in, out, options, std::move(log));
+    static std::atomic<ConsoleAssistant*> made{nullptr};
+    shell::end_on_signals([](int signal) {
+        ConsoleAssistant* console = made.load();
+        if (!console) return;
+        console->log->warning(std::string("Ending on signal ") + std::to_string(signal) + " (" +
+                              strsignal(signal) + ")");
+        console->assistant->services.speech.put_back();
+    });
+    auto* console = new ConsoleAssistant(in, out, options, std::move(log));
+    made = console;
     try {
         console->assistant->loop.threading_main_process(1);
     } catch (const platform::ListenerClosed&) {

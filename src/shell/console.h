@@ -1,14 +1,22 @@
 #pragma once
-// `mavu --console`: the assistant on the real Linux backends, with lines typed on standard
+// `mavu --console`: the assistant on this system's real backends, with lines typed on standard
 // input in place of the microphone and the recogniser, and the window's texts printed.
 
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "core/settings.h"
+#include "platform/logger.h"
 #include "platform/recogniser.h"
+#include "platform/status_display.h"
 
 namespace mavu {
+
+namespace platform {
+class NativePlatform;
+}
 
 /// Lines typed on an input stream in place of the microphone and the recogniser: one line is
 /// one phrase, its words the transcript; a blank line is a phrase that was not understood, and
@@ -23,10 +31,37 @@ class TypedPhrases final : public platform::Recogniser {
     std::istream& m_in;
 };
 
+/// The terminal where phrases are typed: it prints "Output: TEXT" and "Said: TEXT" for the
+/// window's labels and "Mavu: TEXT" for every spoken text, each line whole, from any thread.
+class Terminal {
+  public:
+    explicit Terminal(std::ostream& out);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    /// Shows the window's texts on the terminal.
+    platform::StatusDisplay& display();
+    /// Makes every spoken text of the platform pass through the terminal. On a machine without
+    /// speech or master volume the printed text is the only output of speech, and the terminal
+    /// keeps a volume level of its own (spoken replies go through the master volume first and
+    /// would fail without one); log says so. Before anything speaks; the terminal outlives the
+    /// platform's use.
+    void install(platform::NativePlatform& platform, platform::Logger& log);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 struct ConsoleOptions {
     std::string log_path = "mavu_logs.log";
-    /// Root of the sysfs tree for battery and backlight.
-    std::string sysfs_root = "/sys";
+    /// Where battery and backlight are read; empty means the system's own place.
+    std::string hardware_root;
+    /// Hosts and keys of the outside services.
+    Settings settings;
+    /// The phrase source; nullptr means the lines of the input stream.
+    platform::Recogniser* recogniser = nullptr;
 };
 
 /// Runs the assistant until the input ends: each line is one utterance (an empty line is one

@@ -4,6 +4,7 @@
 // simulation (traced fakes) and on the desktop (Qt).
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,15 @@ struct ShellParts {
     HeldLog* held_log = nullptr;
     Gui* gui = nullptr;
     Settings settings;
+    /// The terminal where phrases are typed, or null (the simulation, whose run ends with its
+    /// script). When set, it shows every change of the window too, and the end of the typed
+    /// phrases is reported in the window, on the terminal and in the log.
+    platform::StatusDisplay* terminal = nullptr;
 };
+
+/// What the window says once the typed phrases have ended.
+inline constexpr const char* k_phrases_ended =
+    "The typed phrases have ended, I can't hear you any more";
 
 class DesktopShell {
   public:
@@ -70,6 +79,10 @@ class DesktopShell {
     /// The assistant once start-up has made it; null before.
     Assistant* assistant() { return m_assistant.get(); }
 
+    /// For the end of the process on a signal: logs it and puts back the volumes that a reply
+    /// under way has changed. Any thread; before start-up has made the assistant it only logs.
+    void end_on_signal(int signal);
+
   private:
     std::optional<std::vector<std::string>> list_folder(std::string* error = nullptr);
     std::optional<std::string> find(const std::optional<std::vector<std::string>>& entries,
@@ -78,8 +91,12 @@ class DesktopShell {
     std::optional<std::string> look_for_loading_picture();
     Resources look_for_pictures(std::optional<std::string> loading);
     void attach_log();
+    /// The exit procedure's two Alt+F4 chords to the foreground window.
+    void close_by_chords();
     void start_tray(const Resources& pictures);
     void build_window(const Resources& pictures);
+    void start_listening();
+    void report_end_of_phrases();
     Services& services();
 
     platform::Platform m_os;
@@ -89,12 +106,12 @@ class DesktopShell {
     HeldLog* m_held_log;
     Gui& m_gui;
     Settings m_settings;
+    platform::StatusDisplay* m_terminal;
     std::unique_ptr<Assistant> m_assistant;
+    /// The assistant for other threads (signals), set once it is made.
+    std::atomic<Assistant*> m_made{nullptr};
     MainWindow* m_window = nullptr;
+    std::unique_ptr<platform::StatusDisplay> m_window_and_terminal;
 };
-
-/// The text of the exception being handled, with its type and the stack where it was caught.
-/// Call from a catch block only.
-std::string describe_current_exception();
 
 }  // namespace mavu::shell

@@ -20,8 +20,9 @@ inline constexpr const char* k_log_file_name = "mavu_logs.log";
 /// Written once at every start, so the runs can be told apart in the file.
 inline constexpr const char* k_log_separator = "----------------------------------------";
 
-/// Safe from every thread. Lines written before the file is attached are lost, as they are
-/// with no file to go to.
+/// Safe from every thread. The file stays valid UTF-8: a byte of a message that is not part of
+/// valid UTF-8 is written as \xNN (two upper-case hex digits). Lines written before the file is
+/// attached are lost, as they are with no file to go to.
 class LogFile final : public platform::Logger {
   public:
     /// also: another logger that receives every line the file receives (the simulation's trace).

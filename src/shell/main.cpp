@@ -1,14 +1,19 @@
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+
+#include "core/settings_file.h"
 
 #include "shell/qt/qt_gui.h"
 #include "shell/simulate.h"
 #ifdef MAVU_WITH_DESKTOP
-#include "platform/linux/linux_platform.h"
+#include "platform/native.h"
 #include "shell/console.h"
 #include "shell/log_file.h"
+#include "shell/online_places.h"
 #include "shell/qt/desktop.h"
+#include "shell/speech_input.h"
 #endif
 
 namespace {
@@ -23,15 +28,20 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
 };
 
 // The assistant on this desktop: window, tray, speech and the other real backends, with phrases
-// typed on standard input (there is no speech-to-text backend yet).
-[[noreturn]] void run_on_desktop(int& argc, char** argv) {
+// from the chosen recogniser (typed on standard input by default). The terminal shows what the
+// window shows and every spoken text, as in --console.
+[[noreturn]] void run_on_desktop(int& argc, char** argv, const mavu::Settings& settings) {
     // They live until the process ends: the listening thread and the workers use them.
     static mavu::shell::HeldLog backend_log;
     static NoDisplayYet no_display;
-    static mavu::TypedPhrases phrases(std::cin);
-    static mavu::linux_backend::LinuxPlatform platform(
-        {&backend_log, &no_display, &phrases, "/sys", {}, {}});
-    mavu::shell::run_desktop(argc, argv, platform.services(), {}, &backend_log);
+    static const auto recogniser =
+        mavu::make_recogniser(settings, std::cin, std::cerr, backend_log);
+    static mavu::Terminal terminal(std::cout);
+    static const auto platform = mavu::platform::make_native_platform(
+        mavu::shell::native_options(&backend_log, &no_display, recogniser.get(), {}, settings));
+    terminal.install(*platform, backend_log);
+    mavu::shell::run_desktop(argc, argv, platform->services(), settings, &backend_log,
+                             &terminal.display());
 }
 #endif
 
@@ -54,11 +64,59 @@ int main(int argc, char** argv) {
                  "Run on this desktop with lines typed on standard input in place of the "
                  "microphone")
         ->excludes("--simulate");
+    bool print_settings = false;
+    app.add_flag("--print-settings", print_settings,
+                 "Print the settings in force (from the settings file, API keys also from "
+                 "MAVU_<KEY> variables) with keys masked, and end");
+    std::string recogniser;
+    app.add_option("--recogniser", recogniser,
+                   "Where phrases come from: offline (the microphone, recognised on this "
+                   "machine), online (the microphone and a transcription service; not built "
+                   "yet, falls back to typed) or typed (lines on standard input; the default)")
+        ->check(CLI::IsMember({"offline", "online", "typed"}))
+        ->excludes("--simulate");
+    bool build_model = false;
+    app.add_flag("--build-language-model", build_model,
+                 "Build the offline recogniser's command language model from the rule lists "
+                 "into ~/.cache/mavu and exit")
+        ->excludes("--simulate");
     CLI11_PARSE(app, argc, argv);
+
+    // The simulation always runs on the defaults, so that its traces do not depend on the
+    // machine; the real program starts only on settings that could all be read.
+    mavu::Settings settings;
+    if (print_settings || script.empty()) {
+        const auto env = [](const char* name) -> const char* { return std::getenv(name); };
+        try {
+            settings = mavu::load_settings(env);
+        } catch (const mavu::SettingsError& e) {
+            std::cerr << "mavu: " << e.what() << "\n";
+            return 2;
+        }
+        if (!recogniser.empty()) settings.recogniser = recogniser;
+        if (print_settings) {
+            const std::string path = mavu::settings_file_path(env);
+            std::cout << "# settings file: " << (path.empty() ? "(no home folder)" : path) << "\n"
+                      << mavu::settings_text(settings);
+            return 0;
+        }
+    }
+
+#ifdef MAVU_WITH_DESKTOP
+    if (build_model) return mavu::build_language_model(std::cout, std::cerr);
+#endif
 
     if (console) {
 #ifdef MAVU_WITH_DESKTOP
-        return mavu::run_console(std::cin, std::cout, std::cerr);
+        mavu::ConsoleOptions console_options;
+        console_options.settings = settings;
+        if (recogniser.empty())
+            return mavu::run_console(std::cin, std::cout, std::cerr, console_options);
+        // Until the console's log file is open, problems go to a log held for later.
+        static mavu::shell::HeldLog held;
+        static const auto chosen = mavu::make_recogniser(settings, std::cin, std::cerr, held);
+        console_options.recogniser = chosen.get();
+        return mavu::run_console(std::cin, std::cout, std::cerr, console_options);
 #else
         std::cerr << "mavu: this build has no desktop backends (MAVU_WITH_DESKTOP is OFF)\n";
         return 1;
@@ -67,7 +125,7 @@ int main(int argc, char** argv) {
 
     if (script.empty()) {
 #ifdef MAVU_WITH_DESKTOP
-        run_on_desktop(argc, argv);
+        run_on_desktop(argc, argv, settings);
 #else
         std::cerr << "mavu: this build has no desktop backends; use --simulate SCRIPT\n";
         return 1;

@@ -98,6 +98,12 @@ class Gui {
     virtual int run() = 0;
     /// Makes run() return 0. Any thread.
     virtual void quit() = 0;
+    /// The exit procedure's closing of the program's own windows, after they were shown again.
+    /// True where the toolkit has closed them itself. False where that is left to two Alt+F4
+    /// chords to the foreground window, which on Windows is one of the windows just shown (the
+    /// main window, then the console window, whose closing ends the process); where a chord
+    /// could reach another program's window, the toolkit closes its own instead. Any thread.
+    virtual bool close_own_windows() = 0;
     /// Ends the process, as closing its console window does. Any thread; does not return where
     /// the process can be ended.
     virtual void end_process() = 0;

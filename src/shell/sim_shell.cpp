@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "shell/tee_display.h"
 
 namespace mavu::shell {
 namespace {
@@ -28,29 +29,6 @@ class SimSplash final : public Splash {
   private:
     sim::Trace& m_trace;
     std::unique_ptr<Splash> m_mirror;
-};
-
-// Every change goes to the trace and to the mirror's window.
-class TeeDisplay final : public platform::StatusDisplay {
-  public:
-    TeeDisplay(platform::StatusDisplay& traced, platform::StatusDisplay* mirror)
-        : m_traced(traced), m_mirror(mirror) {}
-    void show(const std::string& text) override {
-        m_traced.show(text);
-        if (m_mirror) m_mirror->show(text);
-    }
-    void said(const std::string& text) override {
-        m_traced.said(text);
-        if (m_mirror) m_mirror->said(text);
-    }
-    void microphone(double opacity) override {
-        m_traced.microphone(opacity);
-        if (m_mirror) m_mirror->microphone(opacity);
-    }
-
-  private:
-    platform::StatusDisplay& m_traced;
-    platform::StatusDisplay* m_mirror;
 };
 
 }  // namespace
@@ -132,9 +110,7 @@ void SimGui::start_tray(TrayMenu menu) {
     m_menu = menu;
     if (!m_mirror) return;
     // A real pick reaches the assistant the way the script's `tray` directive does.
-    menu.pick = [this](const std::string& entry) {
-        m_sim.inject(sim::Directive{0, "tray", "", entry, 0, 0});
-    };
+    menu.pick = [this](const std::string& entry) { m_sim.inject(sim::Tray{entry}); };
     m_mirror->start_tray(std::move(menu));
 }
 
@@ -149,10 +125,7 @@ void SimGui::set_quit_on_last_window_closed(bool quit) {
 MainWindow& SimGui::create_main_window() {
     MainWindow* mirror = m_mirror ? &m_mirror->create_main_window() : nullptr;
     m_window = std::make_unique<SimMainWindow>(m_sim.trace(), *m_sim.services().display, mirror);
-    if (mirror)
-        mirror->set_closed_handler([this] {
-            m_sim.inject(sim::Directive{0, "close-window", "", "", 0, 0});
-        });
+    if (mirror) mirror->set_closed_handler([this] { m_sim.inject(sim::CloseWindow{}); });
     return *m_window;
 }
 

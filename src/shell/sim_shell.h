@@ -56,6 +56,8 @@ class SimGui final : public Gui {
     MainWindow& create_main_window() override;
     int run() override;
     void quit() override;
+    /// False: the simulation keeps the Windows vocabulary, the two chords.
+    bool close_own_windows() override { return false; }
     void end_process() override;
 
     /// The `tray ENTRY` directive: the user picks the entry, if the menu has it.

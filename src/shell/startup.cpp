@@ -1,14 +1,13 @@
 // Start-up, in the order the program has always loaded in: console line, splash screen,
 // pictures, log file, shared services, console hidden, tray, main window, event loop.
 
-#include <cxxabi.h>
-#include <execinfo.h>
-
 #include <array>
-#include <cstdlib>
+#include <cstring>
 
+#include "platform/current_exception.h"
 #include "shell/assistant.h"
 #include "shell/desktop_shell.h"
+#include "shell/tee_display.h"
 
 namespace mavu::shell {
 namespace {
@@ -42,7 +41,8 @@ DesktopShell::DesktopShell(ShellParts parts)
       m_log(*parts.log),
       m_held_log(parts.held_log),
       m_gui(*parts.gui),
-      m_settings(std::move(parts.settings)) {
+      m_settings(std::move(parts.settings)),
+      m_terminal(parts.terminal) {
     m_os.log = &m_log;
 }
 
@@ -65,6 +65,7 @@ int DesktopShell::run() {
     // The shared services (speech engine, audio session list, notifier), the battery latch, the
     // family state and both rule lists; the jokes and the wake word's names are constant tables.
     m_assistant = std::make_unique<Assistant>(m_os, pictures, m_settings);
+    m_made = m_assistant.get();
     // The main window does not exist yet: this hides the console window alone.
     m_os.windows->hide(k_app_title);
     start_tray(pictures);
@@ -156,41 +157,40 @@ void DesktopShell::start_tray(const Resources& pictures) {
 void DesktopShell::build_window(const Resources& pictures) {
     m_window = &m_gui.create_main_window();
     m_os.display = &m_window->display();
+    if (m_terminal) {
+        m_window_and_terminal = std::make_unique<TeeDisplay>(m_window->display(), m_terminal);
+        m_os.display = m_window_and_terminal.get();
+    }
     try {
-        m_window->build(pictures, [this] { m_assistant->start_listening(); });
+        m_window->build(pictures, [this] { start_listening(); });
     } catch (...) {
         // Start-up goes on with what was built; the log keeps what went wrong.
-        m_os.log->error("Building the main window failed: " + describe_current_exception());
+        m_os.log->error("Building the main window failed: " +
+                        platform::describe_current_exception());
     }
 }
 
-std::string describe_current_exception() {
-    std::string text;
-    if (auto* type = abi::__cxa_current_exception_type()) {
-        int status = 0;
-        char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-        text = status == 0 && name ? name : type->name();
-        std::free(name);
-    } else {
-        text = "unknown exception";
+void DesktopShell::start_listening() {
+    if (!m_terminal) {
+        m_assistant->start_listening();
+        return;
     }
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text += ": ";
-        text += e.what();
-    } catch (...) {
-    }
-    std::array<void*, 32> frames{};
-    const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
-    char** symbols = backtrace_symbols(frames.data(), count);
-    text += "\nStack where it was caught (innermost first):";
-    for (int i = 0; i < count; ++i) {
-        text += "\n  ";
-        text += symbols ? symbols[i] : "?";
-    }
-    std::free(symbols);
-    return text;
+    // The program goes on with its window and tray after the typed phrases end; the window must
+    // not go on asking to be spoken to.
+    m_assistant->start_listening([this] { report_end_of_phrases(); });
+}
+
+void DesktopShell::report_end_of_phrases() {
+    m_os.display->microphone(0);
+    m_os.display->show(k_phrases_ended);
+    m_os.log->warning(std::string(k_phrases_ended) +
+                      ": the standard input has ended; Quit in the tray ends the program");
+}
+
+void DesktopShell::end_on_signal(int signal) {
+    m_os.log->warning(std::string("Ending on signal ") + std::to_string(signal) + " (" +
+                      strsignal(signal) + ")");
+    if (Assistant* assistant = m_made.load()) assistant->services.speech.put_back();
 }
 
 }  // namespace mavu::shell

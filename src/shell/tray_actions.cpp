@@ -68,6 +68,17 @@ void DesktopShell::exit_mavu() {
     io.speech.mavu_say("Have a good time!");
     // Brings back the console window and the main window, so the chords below close them.
     m_os.windows->show(k_app_title);
+    if (!m_gui.close_own_windows()) close_by_chords();
+    // Closing the console window ends the process; this ends it where there is no console.
+    m_gui.end_process();
+    for (int seconds = 1; seconds <= 99; ++seconds) {
+        m_console.print(k_close_please);
+        io.clock().sleep(seconds);
+    }
+}
+
+void DesktopShell::close_by_chords() {
+    auto& io = services();
     try {
         io.clock().sleep(1.2);
         io.keys.hotkey({"Alt", "F4"});
@@ -76,12 +87,6 @@ void DesktopShell::exit_mavu() {
     } catch (const std::exception& e) {
         // Without synthetic keys the windows stay open; the program still has to end.
         io.log().debug(e.what());
-    }
-    // Closing the console window ends the process; this ends it where there is no console.
-    m_gui.end_process();
-    for (int seconds = 1; seconds <= 99; ++seconds) {
-        m_console.print(k_close_please);
-        io.clock().sleep(seconds);
     }
 }
 

@@ -1,13 +1,10 @@
 #include "unitconv/request_text.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 namespace mavu::unitconv {
 namespace {
@@ -35,7 +32,7 @@ bool is_word(const Char& c) {
         return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
                ch == '_';
     }
-    return iswalnum_l(static_cast<wint_t>(c.cp), utf8::locale()) != 0;
+    return utf8::is_letter_or_digit(c.cp);
 }
 
 bool is_ascii_letter(char c) {
@@ -139,8 +136,7 @@ std::string lower_stripped(std::string_view text) {
             const char ch = static_cast<char>(c.cp);
             out += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
         } else {
-            encode(static_cast<char32_t>(towlower_l(static_cast<wint_t>(c.cp), utf8::locale())),
-                   out);
+            encode(utf8::to_lower(c.cp), out);
         }
         if (!is_space(c)) last_kept = out.size();
         i += c.size;

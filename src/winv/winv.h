@@ -1,11 +1,11 @@
 #pragma once
-// Master volume on the user's 0..100 scale over an endpoint that speaks decibels. The two scales
-// are converted by a pair of fitted polynomials that are not exact inverses of each other.
+// Master volume on the user's 0..100 scale over an endpoint that speaks decibels.
 
 #include <functional>
 #include <stdexcept>
 #include <string>
 
+#include "base/volume_curve.h"
 #include "platform/master_endpoint.h"
 
 namespace mavu::winv {
@@ -20,14 +20,12 @@ class VolumeError : public std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 
-using WarningSink = std::function<void(const std::string&)>;
-
-/// Level (0..100) to decibels. Warns, then computes anyway, outside 0..100.
-double scale(double level, const WarningSink& warn = {});
-/// Decibels to level, not rounded. Warns, then computes anyway, outside -28..0.
-double unscale(double db, const WarningSink& warn = {});
-/// Rounds to the nearest whole number, halves to the even neighbour.
-long round_half_even(double value);
+// The curve between levels and decibels lives with the other shared arithmetic; these are its
+// names in the volume module.
+using volume_curve::round_half_even;
+using volume_curve::scale;
+using volume_curve::unscale;
+using volume_curve::WarningSink;
 
 enum class Convert { Yes, No };
 

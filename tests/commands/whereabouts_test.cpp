@@ -145,13 +145,13 @@ TEST(WhereaboutsRules, AnswerFromAFreshLookup) {
         {C,
          "show my coordinates",
          {"say\t215\tYour coordinates are.." + coords, "show\t" + coords,
-          "open\thttps://www.google.com/search?q=50.4501, 30.5234"},
+          "open\thttps://www.google.com/search?q=50.4501%2C%2030.5234"},
          "Your coordinates are...[50.4501, 30.5234]",
          0},
         {W,
          "Mavu show coordinates of myself",
          {"say\t215\tYour coordinates are.." + coords, "show\t" + coords,
-          "open\thttps://www.google.com/search?q=50.4501, 30.5234"},
+          "open\thttps://www.google.com/search?q=50.4501%2C%2030.5234"},
          "Your coordinates are...[50.4501, 30.5234]",
          0},
         {C,
@@ -206,6 +206,21 @@ TEST(WhereaboutsRules, PutEmptyTextsWhereTheServiceKnewNothing) {
     EXPECT_EQ(h.events({"say", "show"}),
               (std::vector<std::string>{"say\t200\tYou are in............It's....",
                                         "say\t215\tYour coordinates are...[]", "show\t[]"}));
+}
+
+TEST(WhereaboutsRules, SearchForTheCoordinatesAsOneEncodedParameter) {
+    // Whatever the service sends stays inside the query: no parameter, fragment or path of its
+    // own.
+    SimHarness h;
+    FakeGeolocation geo;
+    geo.record = {{"lat", "1&tbm=isch#x"}, {"lng", "2/../?a=b c"}};
+    h.sim().services().geolocation = &geo;
+    UtteranceState state;
+    state.said = "show my coordinates";
+    h.run_rules(whereabouts(Mode::Conversation), Mode::Conversation, state);
+    EXPECT_EQ(h.events({"open"}),
+              std::vector<std::string>{"open\thttps://www.google.com/search?q="
+                                       "1%26tbm%3Disch%23x%2C%202%2F..%2F%3Fa%3Db%20c"});
 }
 
 TEST(WhereaboutsRules, LeaveAFailedLookupToTheListeningLoop) {

@@ -2,21 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
 
-#include "shell/simulate.h"
+#include "platform/errors.h"
 #include "support/sim_fixture.h"
 
 namespace mavu {
 namespace {
-
-std::string simulate_text(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(simulate(in, "test.sim", out, err), 0) << err.str();
-    return out.str();
-}
 
 // The first spoken text of a run: the greeting.
 std::string first_said(const std::string& trace) {
@@ -24,29 +16,6 @@ std::string first_said(const std::string& trace) {
     if (at == std::string::npos) return "";
     const auto start = at + 9;
     return trace.substr(start, trace.find('\n', start) - start);
-}
-
-TEST(ListeningLoopTest, GreetingFollowsTheHour) {
-    struct Case {
-        const char* time;
-        const char* greeting;
-    };
-    const Case cases[] = {
-        {"00:00:00", "Good Evening.......How may I help you?"},
-        {"04:59:59", "Good Evening.......How may I help you?"},
-        {"05:00:00", "Good Morning Good Looking.......How may I help you?"},
-        {"11:30:00", "Good Morning Good Looking.......How may I help you?"},
-        {"12:00:00", "Kon'nichiwa.......How may I help you?"},
-        {"17:59:59", "Kon'nichiwa.......How may I help you?"},
-        {"18:00:00", "Good Afternoon.......How may I help you?"},
-        {"20:59:59", "Good Afternoon.......How may I help you?"},
-        {"21:00:00", "Good Evening.......How may I help you?"},
-        {"23:59:59", "Good Evening.......How may I help you?"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(first_said(simulate_text(std::string("clock 2024-05-01 ") + c.time + "\n")),
-                  c.greeting)
-            << c.time;
 }
 
 // A loop over lists of our own, to drive the paths no built-in family takes.
@@ -72,6 +41,29 @@ class LoopFixture {
     UtteranceState state;
 };
 
+TEST(ListeningLoopTest, GreetingFollowsTheHour) {
+    struct Case {
+        const char* time;
+        const char* greeting;
+    };
+    const Case cases[] = {
+        {"00:00:00", "Good Evening.......How may I help you?"},
+        {"04:59:59", "Good Evening.......How may I help you?"},
+        {"05:00:00", "Good Morning Good Looking.......How may I help you?"},
+        {"11:30:00", "Good Morning Good Looking.......How may I help you?"},
+        {"12:00:00", "Kon'nichiwa.......How may I help you?"},
+        {"17:59:59", "Kon'nichiwa.......How may I help you?"},
+        {"18:00:00", "Good Afternoon.......How may I help you?"},
+        {"20:59:59", "Good Afternoon.......How may I help you?"},
+        {"21:00:00", "Good Evening.......How may I help you?"},
+        {"23:59:59", "Good Evening.......How may I help you?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(first_said(LoopFixture(std::string("clock 2024-05-01 ") + c.time + "\n").run()),
+                  c.greeting)
+            << c.time;
+}
+
 TEST(ListeningLoopTest, FailingHandlerInConversationReturnsToWakeMode) {
     LoopFixture f("hear Mavu start\nhear explode\ndump\nhear explode\n");
     f.wake.add_group("W", {{rule(has("Mavu"), [](Turn& t) { t.show("started"); })}});
@@ -89,10 +81,10 @@ TEST(ListeningLoopTest, FailingHandlerInConversationReturnsToWakeMode) {
         << trace;
 }
 
-TEST(ListeningLoopTest, OutOfMemoryTextInAnyErrorGivesTheMessage) {
+TEST(ListeningLoopTest, OutOfMemoryFromAHandlerGivesTheMessage) {
     LoopFixture f("hear Mavu go\n");
     f.wake.add_group("W", {{rule(has("Mavu"), [](Turn&) {
-                         throw std::runtime_error("[Errno -9992] Insufficient memory");
+                         throw platform::DeviceOutOfMemory("[Errno -9992] Insufficient memory");
                      })}});
     const auto trace = f.run();
     EXPECT_NE(trace.find("\tnotify\tInsufficient RAM memory\tMavu application will be terminated"),

@@ -115,7 +115,7 @@ TEST_F(RulesTest, StatementRewritesForEveryLaterRuleHandledOrNot) {
     RuleList list(Mode::Conversation);
     std::string seen;
     list.add_group("before", {{rule(has("pieces"), note("before"))}});
-    list.add_statement([](std::string& said) {
+    list.add_statement("rewrite", [](std::string& said) {
         for (const char* f : {"kisses", "skeezers", "excuses", "pieces"}) {
             for (auto p = said.find(f); p != std::string::npos; p = said.find(f))
                 said.replace(p, std::string(f).size(), "scissors");
@@ -152,6 +152,73 @@ TEST_F(RulesTest, RunsOfOneGroupFormOneChain) {
     EXPECT_EQ(list.rule_count(), 3u);
     EXPECT_EQ(run(list, "a b"), std::vector<std::string>{"first run"});
     EXPECT_EQ(run(list, "b"), std::vector<std::string>{"b"});
+}
+
+TEST_F(RulesTest, FamilyRowsMakeOneWakeRuleAndAConversationRunEach) {
+    const auto rows = [this] {
+        return std::vector<Row>{
+            {with_wake_word(has("lock")), {has("lock device"), eq("lock")}, note("lock")},
+            {{}, {has("only talking")}, note("conversation only")},
+            {has("Mavu bye"), {}, note("bye"), After::KeepMode},
+        };
+    };
+    RuleList wake(Mode::Wake);
+    wake.add_group("W", {family_run("keys", Mode::Wake, rows())});
+    RuleList conversation(Mode::Conversation);
+    conversation.add_group("C", {family_run("keys", Mode::Conversation, rows())});
+    EXPECT_EQ(wake.rule_count(), 2u);
+    EXPECT_EQ(conversation.rule_count(), 3u);
+
+    state.w = 0;
+    EXPECT_EQ(run(wake, "lock it Mavu"), std::vector<std::string>{"lock"});
+    EXPECT_EQ(state.w, 1);
+    state.w = 0;
+    EXPECT_EQ(run(wake, "Mavu bye"), std::vector<std::string>{"bye"});
+    EXPECT_EQ(state.w, 0);
+    EXPECT_EQ(run(wake, "only talking Mavu"), std::vector<std::string>{});
+    EXPECT_EQ(run(conversation, "lock"), std::vector<std::string>{"lock"});
+    EXPECT_EQ(run(conversation, "lock it"), std::vector<std::string>{});
+    EXPECT_EQ(run(conversation, "only talking"), std::vector<std::string>{"conversation only"});
+    EXPECT_EQ(run(conversation, "Mavu bye"), std::vector<std::string>{});
+}
+
+TEST_F(RulesTest, MatchNamesTheRulesThatWouldActWithoutRunningThem) {
+    RuleList list(Mode::Wake);
+    list.add_group("W1", {mavu::Run("outcome", {unguarded(has("rock"), note("outcome"))})});
+    list.add_group(
+        "W2", {pending("still to come"), mavu::Run("greeting", {rule(has("Mavu"), note("hi"))})});
+    list.add_statement("rewrite", [](std::string& said) { said = "Mavu rock"; });
+    list.add_group("W3", {mavu::Run("later", {rule(has("Mavu"), note("later")),
+                                              unguarded(has("rock"), note("x"))})});
+    list.add_group("W4", {mavu::Run("late outcome", {unguarded(has("rock"), note("late"))})});
+
+    const auto hits = list.match("rock Mavu");
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].group + "/" + hits[0].family, "W1/outcome");
+    EXPECT_EQ(hits[0].guard, Guard::Unguarded);
+    EXPECT_EQ(hits[1].group + "/" + hits[1].family, "W2/greeting");
+    EXPECT_EQ(hits[1].guard, Guard::Guarded);
+    // W3's guarded rule holds first and may not act, so its chain ends there.
+    EXPECT_EQ(hits[2].group + "/" + hits[2].family, "W4/late outcome");
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(
+        list.layout(),
+        "W1: outcome\nW2: still to come, greeting\n-: rewrite\nW3: later\nW4: late outcome\n");
+    EXPECT_EQ(list.predicate_texts(),
+              (std::vector<std::string>{"rock", "Mavu", "Mavu", "rock", "rock"}));
+}
+
+TEST_F(RulesTest, RunReportsEachActingRuleBeforeItsHandler) {
+    RuleList list(Mode::Wake);
+    list.add_group(
+        "W1",
+        {mavu::Run("outcome", {unguarded(has("rock"), [this](Turn& t) { t.show("outcome"); })})});
+    list.add_group("W2",
+                   {mavu::Run("greeting", {rule(has("Mavu"), [](Turn& t) { t.show("hi"); })})});
+    run(list, "Mavu rock");
+    EXPECT_EQ(fixture.trace(),
+              "0.000\trule\tW1\toutcome\tunguarded\n0.000\tshow\toutcome\n"
+              "0.000\trule\tW2\tgreeting\tguarded\n0.000\tshow\thi\n");
 }
 
 }  // namespace

@@ -86,5 +86,55 @@ TEST(SpeechTest, AFailureInTheSequenceSpeaksTheErrorDirectly) {
               "log\tDEBUG\tsession gone\nsay\t200\tError in speech module\n");
 }
 
+// The end of the process in the middle of a reply (a signal): the sessions go back to full
+// volume and the master volume to its level from before the raise, and the rest of the reply
+// changes no volume. Before the reply and after it there is nothing to put back.
+TEST(SpeechTest, PutBackInTheMiddleOfAReplyRestoresTheVolumesAndStopsItsSteps) {
+    struct Case {
+        double at;  // seconds after the reply began
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Half-way through the ducking: turned down, not raised yet.
+        {0.15,
+         "session\tMusic\t0.75\nsession\tself\t0.75\nsession\tMusic\t0.50\n"
+         "session\tself\t0.50\nput\tback\nsession\tMusic\t1.00\nsession\tself\t1.00\n"
+         "say\t200\tfrom a worker that talks for a while\nsay\t200\tlater\n"},
+        // While it speaks: turned down and raised.
+        {1.0,
+         "session\tMusic\t0.75\nsession\tself\t0.75\nsession\tMusic\t0.50\n"
+         "session\tself\t0.50\nsession\tMusic\t0.10\nsession\tself\t1.00\n"
+         "endpoint\t-4.5434\t70\nsay\t200\tfrom a worker that talks for a while\n"
+         "put\tback\nsession\tMusic\t1.00\nsession\tself\t1.00\n"
+         "endpoint\t-8.4258\t50\nsay\t200\tlater\n"},
+    };
+    for (const auto& c : cases) {
+        testing::SimFixture f("session Music\nsession self\n");
+        f.run([&] {
+            auto& clock = f.services().clock();
+            clock.start_task("worker", [&] {
+                f.services().speech.mavu_say("from a worker that talks for a while");
+            });
+            clock.sleep(c.at);
+            f.sim().trace().line("put", {"back"});
+            f.services().speech.put_back();
+            clock.sleep(10);  // the reply runs to its end
+            f.services().speech.restore_sessions();
+            f.services().speech.mavu_say("later");
+        });
+        EXPECT_EQ(kinds(f.trace(), {"session", "endpoint", "say", "put"}), c.expected) << c.at;
+    }
+}
+
+TEST(SpeechTest, PutBackBetweenRepliesChangesNothing) {
+    testing::SimFixture f("session Music\n");
+    f.run([&] {
+        f.services().speech.mavu_say("done");
+        f.services().speech.put_back();
+    });
+    const auto trace = kinds(f.trace(), {"session", "endpoint"});
+    EXPECT_EQ(trace.substr(trace.rfind("session")), "session\tMusic\t1.00\n");
+}
+
 }  // namespace
 }  // namespace mavu

@@ -9,7 +9,6 @@ mavu=$1
 pictures=$2
 artifacts=$3
 here=$(cd "$(dirname "$0")" && pwd)
-title='Mavu - Dozev Zavar Zavodedir'
 
 for tool in Xvfb trayer xdotool import; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/packages.txt)"; exit 1; }
@@ -29,27 +28,10 @@ fail() {
   echo "--- stderr:"; cat "$work/err.txt" 2>/dev/null
   exit 1
 }
-# wait_until SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
-wait_until() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
-
-# The X server picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+. "$here/x_session.sh"
 # No session bus: Qt talks to the tray host over XEmbed, and nothing starts a bus of its own.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
-
-trayer --edge top --align right --widthtype request --height 32 --transparent false \
-  >/dev/null 2>&1 &
-pids+=($!)
-wait_until 10 xdotool search --class trayer >/dev/null || fail "trayer did not start"
+start_x_with_tray "$work"
 
 cp "$pictures"/* "$work/"
 cd "$work" || exit 1
@@ -57,48 +39,9 @@ cd "$work" || exit 1
 mavu_pid=$!
 pids+=($mavu_pid)
 
-main_window() { xdotool search --name "^$title\$" 2>/dev/null | head -n1; }
-visible_main_window() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1; }
-has_window() { [ -n "$(main_window)" ]; }
-is_shown() { [ -n "$(visible_main_window)" ]; }
-is_hidden() { [ -z "$(visible_main_window)" ]; }
 trace_has() { grep -q -P "$1" trace.txt; }
 # Shown at start-up, then again by Open Mavu after the close.
 shown_again() { [ "$(grep -c -P '\twindow\tshown$' trace.txt)" -ge 2 ]; }
-# geometry WINDOW: sets X Y WIDTH HEIGHT.
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-# The other visible windows of the program: the tray icon (small) and an open menu.
-other_windows() {
-  local main; main=$(main_window)
-  xdotool search --onlyvisible --class '^mavu$' 2>/dev/null | grep -v -x "${main:-none}"
-}
-tray_icon() {
-  local w
-  for w in $(other_windows); do
-    geometry "$w"
-    if [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ]; then echo "$w"; return 0; fi
-  done
-  return 1
-}
-open_menu() {
-  local w
-  for w in $(other_windows); do
-    geometry "$w"
-    if [ "$HEIGHT" -gt 64 ]; then echo "$w"; return 0; fi
-  done
-  return 1
-}
-# pick ENTRY_NUMBER: right-clicks the tray icon and clicks that entry of its menu (1 to 5).
-pick() {
-  local icon menu
-  icon=$(tray_icon) || fail "no tray icon"
-  geometry "$icon"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  wait_until 10 open_menu >/dev/null || fail "the tray menu did not open"
-  menu=$(open_menu)
-  geometry "$menu"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * $1 - 1) / 10)) click 1
-}
 
 wait_until 20 has_window || fail "the main window did not appear"
 geometry "$(main_window)"

@@ -102,18 +102,26 @@ TEST_F(GeoServer, LeavesMissingAndNullFieldsOut) {
 TEST_F(GeoServer, GivesAnEmptyRecordWhenTheServiceFails) {
     const struct {
         const char* path;
-        const char* logged;
+        const char* logged;  // the line's start
     } cases[] = {
         {"/error", "geolocation: HTTP 503"},
         {"/nowhere", "geolocation: HTTP 404"},
-        {"/garbage", "geolocation: the reply is not a JSON object"},
+        {"/garbage", "geolocation: the reply is not valid JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         log.lines.clear();
         EXPECT_TRUE(look_up(c.path).empty());
-        EXPECT_EQ(log.lines, std::vector<std::string>{c.logged});
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].rfind(c.logged, 0), 0u) << log.lines[0];
     }
+}
+
+TEST_F(GeoServer, GivesAnEmptyRecordForADeeplyNestedReply) {
+    // {"ip": ..., "city": [[[ ... 100 000 levels ... ]]]}: about 200 KB.
+    EXPECT_TRUE(look_up("/deep").empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("nests deeper"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(GeoServer, GivesUpAtTheTimeOut) {
@@ -145,12 +153,15 @@ TEST(GeolocationReply, IsReadIntoTheRecordFields) {
         {R"({"loc":"48.1"})", {}},  // no comma: no coordinates
         {R"({"loc":[48.1,11.5],"city":""})", {{"city", ""}}},
         {R"({"postal":12345,"country":null})", {{"postal", "12345"}}},
+        {R"({"city":[["Kyiv"]],"region":{"a":{"b":1}},"ip":true})", {{"ip", "true"}}},
         {"{}", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_geolocation_reply(c.body), c.record) << c.body;
     EXPECT_THROW(parse_geolocation_reply("[1, 2]"), std::runtime_error);
     EXPECT_THROW(parse_geolocation_reply("not json"), std::runtime_error);
     EXPECT_THROW(parse_geolocation_reply(""), std::runtime_error);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_THROW(parse_geolocation_reply(R"({"city":)" + deep + "}"), std::runtime_error);
 }
 
 TEST(GeolocationConfig, DefaultsToAPublicServiceWithBoundedWaits) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -51,6 +52,33 @@ TEST(SimClockTest, LocalTimeRunsOnVirtualTime) {
     });
     clock.run_until_finished("main");
     EXPECT_EQ(seen - start_time(), std::chrono::microseconds(3600500000));
+}
+
+TEST(SimClockTest, WaitsPastTheHorizonNeverEndAndMoveNoTime) {
+    SimClock clock(start_time());
+    std::vector<std::string> woke;
+    std::int64_t main_saw = -1;
+    auto waits = [&](std::string name, std::vector<double> seconds) {
+        clock.start_task(name, [&clock, &woke, name, seconds] {
+            for (double s : seconds) clock.sleep(s);
+            woke.push_back(name + " " + std::to_string(clock.elapsed_us()));
+        });
+    };
+    clock.start_task("main", [&] {
+        waits("twice 5e12", {5e12, 5e12});
+        waits("1e13", {1e13});
+        waits("infinity", {std::numeric_limits<double>::infinity()});
+        waits("nan", {std::numeric_limits<double>::quiet_NaN()});
+        waits("negative", {-5});
+        waits("inside", {3e11, 3e11});
+        clock.sleep(1e12);
+        main_saw = clock.elapsed_us();
+    });
+    const int dropped = clock.run_until_finished("main");
+    EXPECT_EQ(woke, (std::vector<std::string>{"nan 0", "negative 0", "inside 600000000000000000"}));
+    // main's own wait reaches the horizon: it never ends either.
+    EXPECT_EQ(main_saw, -1);
+    EXPECT_EQ(dropped, 4);
 }
 
 TEST(SimClockTest, AnHourOfWaitingCostsNoRealTime) {

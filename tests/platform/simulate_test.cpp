@@ -31,6 +31,20 @@ TEST(SimulateTest, MalformedScriptExitsTwoWithTheLineAndNoTrace) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST(SimulateTest, AdvancesPastWhatVirtualTimeCountsAreAScriptError) {
+    const auto once = run("hear hello\nadvance 5e12\nadvance 5e12\n");
+    EXPECT_EQ(once.status, 2);
+    EXPECT_EQ(once.err, "mavu: s.sim:2: advance takes at most 1000000000 seconds\n");
+    EXPECT_EQ(once.out, "");
+    const auto together = run("advance 1e9\nhear hello\nadvance 1\n");
+    EXPECT_EQ(together.status, 2);
+    EXPECT_EQ(together.err,
+              "mavu: s.sim:3: the script's advances add up to more than 1000000000 seconds\n");
+    const auto nan = run("advance nan\n");
+    EXPECT_EQ(nan.status, 2);
+    EXPECT_EQ(nan.err, "mavu: s.sim:1: advance's seconds must be a number, not 'nan'\n");
+}
+
 TEST(SimulateTest, SameScriptSameTrace) {
     const std::string script =
         "session Music\nhear Mavu say one\nfail request down\nfail request down\nfail timeout "

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace mavu::shell {
 namespace {
 
@@ -40,6 +42,30 @@ class LogFileTest : public ::testing::Test {
 
     std::filesystem::path m_dir;
 };
+
+// A transcript or a service's reply may hold bytes that are not UTF-8: the file stays valid text,
+// the bytes written as \xNN, valid characters (emoji too) as they are; the other logger gets the
+// message unchanged.
+TEST_F(LogFileTest, BytesThatAreNotUtf8AreWrittenEscaped) {
+    Recorder also;
+    LogFile log(path(), &also);
+    ASSERT_TRUE(log.attach());
+    const std::string message =
+        "caf\xC3\xA9 \xFF\xFE cut \xE2\x82 overlong \xC0\xAF \xF0\x9F\x98\x8A end\xED\xA0\x80";
+    log.debug(message);
+    const auto lines = file_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(
+        lines[0].ends_with(" DEBUG caf\xC3\xA9 \\xFF\\xFE cut \\xE2\\x82 overlong "
+                           "\\xC0\\xAF \xF0\x9F\x98\x8A end\\xED\\xA0\\x80"))
+        << lines[0];
+    for (std::size_t i = 0; i < lines[0].size();) {
+        const auto c = utf8::decode_at(lines[0], i);
+        ASSERT_TRUE(c.valid) << "byte " << i;
+        i += c.size;
+    }
+    EXPECT_EQ(also.lines, std::vector<std::string>{"DEBUG " + message});
+}
 
 TEST_F(LogFileTest, LinesBeforeAttachingAreLostAndLaterOnesCarryTimeLevelAndMessage) {
     Recorder also;

@@ -8,7 +8,7 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 fail() { echo "FAIL: $*"; echo "--- mavu_logs.log:"; cat mavu_logs.log; exit 1; }
 for run in 1 2 3; do
-  printf 'hear Mavu say run %s\nhear what was that\n' "$run" >script.sim
+  printf 'hear Mavu say run %s\nhear nothing handles this\n' "$run" >script.sim
   "$mavu" --simulate script.sim >/dev/null 2>err.txt || { cat err.txt; fail "run $run exited with $?"; }
 done
 [ -f mavu_logs.log ] || fail "no mavu_logs.log in the working directory"
@@ -18,9 +18,9 @@ for run in 1 2 3; do
   n=$(grep -c " DEBUG Mavu say run $run\$" mavu_logs.log)
   [ "$n" = 1 ] || fail "utterance of run $run logged $n times"
 done
-[ "$(grep -c ' DEBUG what was that$' mavu_logs.log)" = 3 ] || fail "'what was that' not logged once a run"
-# Each run's lines follow its own separator: separator, run N, what was that.
-expected=$(printf -- '----------------------------------------\nMavu say run %s\nwhat was that\n' 1 2 3)
+[ "$(grep -c ' DEBUG nothing handles this$' mavu_logs.log)" = 3 ] || fail "'nothing handles this' not logged once a run"
+# Each run's lines follow its own separator: separator, run N, nothing handles this.
+expected=$(printf -- '----------------------------------------\nMavu say run %s\nnothing handles this\n' 1 2 3)
 actual=$(sed -E 's/^[0-9-]+ [0-9:,]+ DEBUG //' mavu_logs.log)
 [ "$actual" = "$expected" ] || fail "lines out of order"
 # --log sends the file elsewhere and leaves the working directory's file alone.

@@ -27,6 +27,7 @@ class PassOnGui : public Gui {
     MainWindow& create_main_window() override { return m_inner.create_main_window(); }
     int run() override { return m_inner.run(); }
     void quit() override { m_inner.quit(); }
+    bool close_own_windows() override { return m_inner.close_own_windows(); }
     void end_process() override { m_inner.end_process(); }
 
   protected:

@@ -204,6 +204,33 @@ TEST(ExitProcedure, WhereTheProcessCannotEndItAsksToCloseTheConsole99Times) {
         EXPECT_NEAR(times[i] - times[i - 1], static_cast<double>(i), 1e-6) << i;
 }
 
+// A toolkit that closes its own windows (the desktop's): the exit procedure sends no chord, which
+// could reach another program's window, and still ends the process.
+class SelfClosingGui final : public PassOnGui {
+  public:
+    using PassOnGui::PassOnGui;
+    bool close_own_windows() override {
+        ++closed;
+        return true;
+    }
+    int closed = 0;
+};
+
+TEST(ExitProcedure, AToolkitThatClosesItsOwnWindowsGetsNoKeyChord) {
+    ShellRun run("hear Mavu say hello\ntray Quit\nadvance 10\nhear Mavu say never heard\n");
+    std::unique_ptr<SelfClosingGui> gui;
+    const auto events = run.run([&](SimGui& inner) -> Gui& {
+        gui = std::make_unique<SelfClosingGui>(inner);
+        return *gui;
+    });
+    EXPECT_EQ(gui->closed, 1);
+    EXPECT_TRUE(has(events, "say\t215\tHave a good time!"));
+    // The windows are shown again first, as on Windows; then the run ends there.
+    EXPECT_EQ(events.back(), "windows\tshow\t1");
+    for (const auto& e : events) EXPECT_EQ(e.rfind("hotkey", 0), std::string::npos) << e;
+    EXPECT_FALSE(has(events, "said\tMavu Say Never Heard"));
+}
+
 TEST(Tray, MenuHasItsEntriesInOrder) {
     ShellRun run("hear hello\n");
     const auto events = run.run();

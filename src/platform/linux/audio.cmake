@@ -17,8 +17,35 @@ if(MAVU_AUDIO_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/master_endpoint_pulse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/speech_espeak.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_player_pulse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_activity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/microphone_pulse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audio.cpp)
   target_link_libraries(mavu_platform_linux_audio PUBLIC mavu_platform PkgConfig::MAVU_AUDIO)
+
+  # Offline speech-to-text: pocketsphinx with its general English model, biased toward the
+  # commands by a language model built from the rule texts.
+  # Plain variables, not an imported target: Debian's pocketsphinx.pc names an include folder
+  # that does not exist, which an imported target refuses.
+  pkg_check_modules(MAVU_SPHINX QUIET pocketsphinx sphinxbase)
+  if(MAVU_SPHINX_FOUND)
+    pkg_get_variable(MAVU_SPHINX_MODEL_DIR pocketsphinx modeldir)
+    add_library(mavu_platform_linux_sphinx STATIC
+      ${CMAKE_CURRENT_LIST_DIR}/arpa_model.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/command_model.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/recogniser_sphinx.cpp)
+    set(mavu_sphinx_includes)
+    foreach(dir ${MAVU_SPHINX_INCLUDE_DIRS})
+      if(EXISTS ${dir})
+        list(APPEND mavu_sphinx_includes ${dir})
+      endif()
+    endforeach()
+    target_include_directories(mavu_platform_linux_sphinx SYSTEM PRIVATE ${mavu_sphinx_includes})
+    target_link_libraries(mavu_platform_linux_sphinx
+      PUBLIC mavu_platform_linux_audio mavu_base
+      PRIVATE ${MAVU_SPHINX_LINK_LIBRARIES})
+    target_compile_definitions(mavu_platform_linux_sphinx
+      PRIVATE MAVU_SPHINX_MODEL_DIR="${MAVU_SPHINX_MODEL_DIR}")
+  endif()
 
   # The alarm sounds: their generator, and the shipped files where the backend looks for them
   # (share/mavu/sounds beside the folder of the executable, in the build tree and installed).

@@ -28,7 +28,8 @@ struct NamedKey {
     std::string_view name;
     KeySym keysym;
 };
-constexpr std::array<NamedKey, 27> k_named_keys = {{
+// The program's names first; then keys only the desktop chords of desktop_keys.h use.
+constexpr std::array<NamedKey, 30> k_named_keys = {{
     {"win", XK_Super_L},
     {"ctrl", XK_Control_L},
     {"alt", XK_Alt_L},
@@ -56,6 +57,9 @@ constexpr std::array<NamedKey, 27> k_named_keys = {{
     {"volumemute", XF86XK_AudioMute},
     {"+", XK_plus},
     {".", XK_period},
+    {"f2", XK_F2},
+    {"f12", XK_F12},
+    {"insert", XK_Insert},
 }};
 
 // Pauses between injected events, so that programs that sample the keyboard state keep up.

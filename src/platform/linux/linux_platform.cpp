@@ -1,10 +1,12 @@
 #include "platform/linux/linux_platform.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/linux/audio.h"
 #include "platform/linux/browser_xdg.h"
 #include "platform/linux/clock_std.h"
+#include "platform/linux/desktop_keys.h"
 #include "platform/linux/files_std.h"
 #include "platform/linux/input_xtest.h"
 #include "platform/linux/notifier_dbus.h"
@@ -14,12 +16,16 @@
 #include "platform/linux/unavailable.h"
 #include "platform/linux/windows_x11.h"
 #include "platform/net/geolocation_http.h"
+#include "platform/net/http_probe.h"
+#include "platform/net/speedtest_http.h"
+#include "platform/net/translation_http.h"
+#include "platform/net/wikipedia_http.h"
 
 namespace mavu::linux_backend {
 namespace {
 
 constexpr const char* k_no_audio = "the audio backend did not start (see above)";
-constexpr const char* k_no_online = "the online services are not part of this build yet";
+constexpr const char* k_no_host = "no host is set for it";
 
 // A real backend, or the stand-in when its display or daemon is missing.
 template <typename Real, typename StandIn, typename Interface, typename... Args>
@@ -54,8 +60,12 @@ struct LinuxPlatform::Owned {
     StdFileSystem files;
     DesktopShortcutWriter shortcuts;
     std::unique_ptr<UnavailableRecogniser> recogniser;
-    UnavailableOnline online{k_no_online};
     platform::net::GeolocationHttp geolocation;
+    std::unique_ptr<platform::Translator> translator;
+    std::unique_ptr<platform::Encyclopedia> encyclopedia;
+    UnavailableOnline no_host{k_no_host};
+    platform::net::HttpProbeCurl http;
+    std::unique_ptr<platform::SpeedTest> speed_test;
 
     explicit Owned(const LinuxOptions& o)
         : clock(o.log),
@@ -64,7 +74,19 @@ struct LinuxPlatform::Owned {
           battery(o.sysfs_root),
           brightness(clock, o.sysfs_root, set_backlight_through_logind),
           shortcuts(user_launcher_folders()),
-          geolocation({}, o.log) {}
+          geolocation(geolocation_config(o), o.log) {
+        if (o.speed_test_server.empty())
+            speed_test = std::make_unique<UnavailableOnline>(k_no_host);
+        else
+            speed_test = std::make_unique<platform::net::SpeedTestHttp>(
+                platform::net::SpeedTestConfig{o.speed_test_server}, o.log);
+    }
+
+    static platform::net::GeolocationConfig geolocation_config(const LinuxOptions& o) {
+        platform::net::GeolocationConfig config;
+        if (!o.geolocation_host.empty()) config.host = o.geolocation_host;
+        return config;
+    }
 };
 
 LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
@@ -84,6 +106,13 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
 
     w.input = real_or_stand_in<XTestInput, UnavailableInput, platform::Input>(
         log, "keyboard and mouse", "key commands will fail", o.x_display);
+    if (dynamic_cast<XTestInput*>(w.input.get())) {
+        // Windows shell chords become the running desktop's own.
+        const char* xdg = std::getenv("XDG_CURRENT_DESKTOP");
+        const Desktop desktop = desktop_from(xdg ? xdg : "");
+        log.info(std::string("keyboard: shell shortcuts for ") + desktop_name(desktop));
+        w.input = std::make_unique<DesktopInput>(std::move(w.input), desktop, &log);
+    }
     w.windows = real_or_stand_in<X11WindowSearch, NoWindows, platform::WindowSearch>(
         log, "window search", "no windows will be found", o.x_display);
 
@@ -94,8 +123,18 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
     if (!o.recogniser)
         w.recogniser = std::make_unique<UnavailableRecogniser>(
             "no microphone recogniser is part of this build; use --console to type");
-    log.warning("online services: " + std::string(k_no_online) +
-                "; encyclopedia, translation and speed test will fail");
+    if (!o.online.translation_host.empty())
+        w.translator =
+            std::make_unique<platform::net::TranslatorHttp>(platform::net::TranslationConfig{
+                o.online.translation_host, o.online.translation_api_key, {}});
+    else
+        log.warning("translation: no host is set; translations will fail");
+    if (!o.online.wikipedia_host.empty())
+        w.encyclopedia = std::make_unique<platform::net::WikipediaHttp>(
+            platform::net::WikipediaConfig{o.online.wikipedia_host, {}});
+    else
+        log.warning("encyclopedia: no host is set; encyclopedia answers will fail");
+    if (o.speed_test_server.empty()) log.warning("speed test: no server is set; it will fail");
 
     m_platform = platform::Platform{
         &w.clock,
@@ -114,10 +153,10 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
         &w.battery,
         &w.brightness,
         &w.geolocation,
-        &w.online,
-        &w.online,
-        &w.online,
-        &w.online,
+        w.encyclopedia ? w.encyclopedia.get() : static_cast<platform::Encyclopedia*>(&w.no_host),
+        w.translator ? w.translator.get() : static_cast<platform::Translator*>(&w.no_host),
+        w.speed_test.get(),
+        &w.http,
         &w.files,
         &w.shortcuts,
         w.windows.get(),

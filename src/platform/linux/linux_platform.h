@@ -10,6 +10,17 @@
 
 namespace mavu::linux_backend {
 
+/// Where the online services are. A service without a host is left out: asking it fails with
+/// a reason.
+struct OnlineOptions {
+    /// The translation service (LibreTranslate's interface).
+    std::string translation_host;
+    /// Its key, when it wants one; never logged.
+    std::string translation_api_key;
+    /// Wikipedia in English.
+    std::string wikipedia_host;
+};
+
 struct LinuxOptions {
     platform::Logger* log = nullptr;             ///< required
     platform::StatusDisplay* display = nullptr;  ///< required
@@ -21,6 +32,11 @@ struct LinuxOptions {
     std::string x_display;
     /// D-Bus address for notifications; empty means the session bus.
     std::string notification_bus;
+    /// The IP-geolocation service; empty means the client's default.
+    std::string geolocation_host;
+    OnlineOptions online;
+    /// The LibreSpeed backend the speed test measures against; empty: the test fails.
+    std::string speed_test_server;
 };
 
 class LinuxPlatform {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <stdexcept>
@@ -60,14 +61,18 @@ bool is_file(const std::string& path) {
 }
 
 // The command as a path of an existing file, if it is one. The interpreter accepted the path
-// in double quotes, and the program's paths may be written with "\" separators.
+// in double quotes, and the program's paths may be written with "\" separators. A relative
+// path is made absolute so that a name starting with "-" cannot read as an option.
 std::optional<std::string> existing_file(std::string command) {
     if (command.size() >= 2 && command.front() == '"' && command.back() == '"')
         command = command.substr(1, command.size() - 2);
-    if (is_file(command)) return command;
-    std::replace(command.begin(), command.end(), '\\', '/');
-    if (is_file(command)) return command;
-    return std::nullopt;
+    if (!is_file(command)) {
+        std::replace(command.begin(), command.end(), '\\', '/');
+        if (!is_file(command)) return std::nullopt;
+    }
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(command, ec);
+    return ec ? command : absolute.string();
 }
 
 // Desktop Entry string values: \s, \n, \t, \r and \\.
@@ -157,26 +162,6 @@ std::vector<std::string> desktop_entry_exec(const std::string& file) {
     return {};
 }
 
-std::vector<std::string> split_command_line(const std::string& line) {
-    std::vector<std::string> words;
-    std::string word;
-    bool in_word = false, quoted = false;
-    for (char ch : line) {
-        if (ch == '"') {
-            quoted = !quoted;
-            in_word = true;
-        } else if (!quoted && (ch == ' ' || ch == '\t')) {
-            if (in_word) words.push_back(std::move(word));
-            word.clear();
-            in_word = false;
-        } else {
-            word += ch;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(std::move(word));
-    return words;
-}
 
 std::vector<std::string> command_argv(Via via, const std::string& command) {
     for (const auto& row : k_commands)
@@ -190,12 +175,13 @@ std::vector<std::string> command_argv(Via via, const std::string& command) {
         if (via == Via::Shell && ::access(file->c_str(), X_OK) != 0) return {"xdg-open", *file};
         return {*file};
     }
-    return split_command_line(command);
+    // Neither a command of the table nor a file on disk: nothing in the text may choose a
+    // program, so it is not split into words and run.
+    throw std::runtime_error("not a known command or an existing file: \"" + command + "\"");
 }
 
 int PosixProcesses::run(Via via, const std::string& command, platform::Wait wait) {
     const auto argv = command_argv(via, command);
-    if (argv.empty()) throw std::runtime_error("no command to run");
     const pid_t pid = spawn(argv);
     if (wait == platform::Wait::ForExit) return wait_for_exit(pid);
     if (wait == platform::Wait::Started) {

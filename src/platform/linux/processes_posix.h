@@ -10,10 +10,6 @@
 
 namespace mavu::linux_backend {
 
-/// Splits a command line at blanks; double quotes group blanks into one argument and are
-/// removed. Nothing else is special: no variables, no wildcards, no escapes, no operators.
-std::vector<std::string> split_command_line(const std::string& line);
-
 /// The program and arguments of a desktop entry's Exec key (Desktop Entry rules): the value's
 /// string escapes resolved, arguments split at blanks, double-quoted arguments with \", \`,
 /// \$ and \\ escapes, field codes (%f, %U, ...) removed and %% made %. Empty when the file
@@ -26,12 +22,13 @@ inline constexpr double k_start_grace_seconds = 2.0;
 /// The argument vector that runs the command here:
 /// - a command of the vocabulary table ("shutdown /s", "calc.exe") becomes the first of its
 ///   programs that is installed;
-/// - an existing file (a path written with "\" separators is tried with "/" too) is one
-///   argument: a desktop entry (".desktop") runs its Exec line; a file runs itself when
-///   executable, else is handed to xdg-open (Via::Shell) so that the application associated
-///   with it opens it; Via::Direct runs it either way;
-/// - anything else is split with split_command_line.
-/// Throws std::runtime_error when a vocabulary command has no installed program.
+/// - an existing file (a path written with "\" separators is tried with "/" too, a path in
+///   double quotes without them) is one argument, whole and absolute: a desktop entry
+///   (".desktop") runs its Exec line; another file runs itself when executable, else handed to xdg-open (Via::Shell) so that the application associated with
+///   it opens it; Via::Direct runs it either way.
+/// Anything else is refused: a recorded path or a spoken word never picks the program to run.
+/// Throws std::runtime_error for such a command and when a vocabulary command has no installed
+/// program.
 std::vector<std::string> command_argv(platform::Via via, const std::string& command);
 
 class PosixProcesses final : public platform::Processes {

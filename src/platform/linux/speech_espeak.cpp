@@ -7,8 +7,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "core/speech.h"
 #include "platform/linux/pulse_playback.h"
+#include "platform/speech_engine.h"
 
 namespace mavu::linux_backend {
 namespace {
@@ -20,8 +20,8 @@ struct VoiceRow {
 
 // The program's voices: an American English female voice and a Russian one.
 constexpr VoiceRow k_voices[] = {
-    {k_english_voice, "en-us+f3"},
-    {k_russian_voice, "ru"},
+    {platform::k_english_voice, "en-us+f3"},
+    {platform::k_russian_voice, "ru"},
 };
 
 // Length of the pieces espeak-ng hands over while synthesising: short pieces reach the server
@@ -92,7 +92,7 @@ const char* espeak_voice_for(const std::string& token) {
     return nullptr;
 }
 
-EspeakSpeechEngine::EspeakSpeechEngine() : m_voice(espeak_voice_for(k_english_voice)) {
+EspeakSpeechEngine::EspeakSpeechEngine() : m_voice(espeak_voice_for(platform::k_english_voice)) {
     std::lock_guard lock(g_lock);
     initialise_engine();
     load_voice(m_voice);

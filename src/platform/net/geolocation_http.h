@@ -22,9 +22,10 @@ struct GeolocationConfig {
 
 /// Reads a reply body into a record: ip, hostname, city, country and postal under their own
 /// names, region as state, loc split at its comma into lat and lng. Text values are kept as
-/// they are, numbers written as JSON writes them; null or missing values leave the field out
-/// (the service has no street or house number). Throws std::runtime_error when the body is not
-/// a JSON object.
+/// they are, numbers and truth values written as JSON writes them; null, missing, array or
+/// object values leave the field out (the service has no street or house number). Throws
+/// std::runtime_error when the body is not a JSON object or nests deeper than a flat record
+/// plausibly does.
 GeoRecord parse_geolocation_reply(std::string_view body);
 
 class GeolocationHttp final : public Geolocation {
@@ -32,11 +33,11 @@ class GeolocationHttp final : public Geolocation {
     /// log receives each failure at debug level; it may be null.
     explicit GeolocationHttp(GeolocationConfig config = {}, Logger* log = nullptr);
 
-    /// One request that blocks for at most the configured time-outs. A service that cannot be
-    /// reached, does not answer in time, answers with an HTTP error status or with a body that is
-    /// not a JSON object gives an empty record, as if it knew nothing: the whereabouts replies
-    /// then carry empty texts. Such failures are logged, not thrown; only a request that cannot
-    /// even be prepared throws std::runtime_error. Safe from several threads at once.
+    /// One request through the shared HTTP helper that blocks for at most the configured
+    /// time-outs. A service that cannot be reached, does not answer in time, answers with an
+    /// HTTP error status, a body over the helper's cap, or a body that is not a JSON object gives
+    /// an empty record, as if it knew nothing: the whereabouts replies then carry empty texts.
+    /// Such failures are logged, not thrown. Safe from several threads at once.
     GeoRecord lookup() override;
 
   private:

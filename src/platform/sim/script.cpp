@@ -2,43 +2,43 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <cstdio>
 
 namespace mavu::sim {
 namespace {
 
 using namespace std::chrono;
+using Text = std::optional<std::string_view>;
 
-const std::set<std::string> k_resources = {"loading.png", "Mavu_logo.ico", "Mavu_logo.png",
-                                           "microphone.png"};
-const std::set<std::string> k_fail_kinds = {"unrecognised", "request", "reset",
-                                            "timeout",      "oserror", "other"};
-const std::set<std::string> k_geo_fields = {
+const std::set<std::string, std::less<>> k_resources = {"loading.png", "Mavu_logo.ico",
+                                                        "Mavu_logo.png", "microphone.png"};
+const std::set<std::string, std::less<>> k_geo_fields = {
     "ip", "hostname", "street", "postal", "housenumber", "country", "city", "state", "lat", "lng"};
-const std::set<std::string> k_tray_entries = {"Open Mavu", "Info", "Help", "Open Support", "Quit"};
+const std::set<std::string, std::less<>> k_tray_entries = {"Open Mavu", "Info", "Help",
+                                                           "Open Support", "Quit"};
 
-bool parse_number(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+[[noreturn]] void wrong(const std::string& what) {
+    throw std::invalid_argument(what);
 }
 
-bool parse_uint(const std::string& s, unsigned long long& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
-}
-
-bool parse_int(const std::string& s, int& out) {
+template <typename T>
+bool parse_whole(std::string_view s, T& out) {
     if (s.empty()) return false;
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
 }
 
-std::optional<platform::LocalTime> parse_clock(const std::string& s) {
+// Finite numbers only: "nan" and "inf" read as numbers but mean nothing here.
+double number(std::string_view s, const std::string& what) {
+    double v = 0;
+    if (!parse_whole(s, v) || !std::isfinite(v))
+        wrong(what + " must be a number, not '" + std::string(s) + "'");
+    return v;
+}
+
+std::optional<platform::LocalTime> parse_clock(std::string_view sv) {
+    const std::string s(sv);
     int y, mo, d, h, mi, sec;
     char tail;
     if (s.size() != 19 ||
@@ -53,245 +53,329 @@ std::optional<platform::LocalTime> parse_clock(const std::string& s) {
     return platform::LocalTime{local_days{ymd} + hours{h} + minutes{mi} + seconds{sec}};
 }
 
-// Splits "keyword rest" at the first space; the rest is kept exactly (leading spaces too).
-std::pair<std::string, std::optional<std::string>> split_keyword(const std::string& line) {
-    const auto sp = line.find(' ');
-    if (sp == std::string::npos) return {line, std::nullopt};
-    return {line.substr(0, sp), line.substr(sp + 1)};
-}
-
-std::pair<std::string, std::string> split_word(const std::string& text) {
+std::pair<std::string_view, std::string_view> split_word(std::string_view text) {
     const auto sp = text.find(' ');
-    if (sp == std::string::npos) return {text, ""};
+    if (sp == std::string_view::npos) return {text, {}};
     return {text.substr(0, sp), text.substr(sp + 1)};
 }
 
-class Parser {
-  public:
-    Script run(std::istream& in) {
-        m_script.start.clock = *parse_clock("2024-05-01 09:00:00");
-        std::string line;
-        while (std::getline(in, line)) {
-            ++m_line;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty() || line[0] == '#') continue;
-            directive(line);
-        }
-        if (in.bad()) throw ScriptError(m_line, "cannot read the script");
-        return std::move(m_script);
-    }
+// The text of a directive that needs one; the keyword names it in the error.
+std::string_view need(Text text, std::string_view keyword) {
+    if (!text) wrong("'" + std::string(keyword) + "' needs a text");
+    return *text;
+}
 
-  private:
-    [[noreturn]] void fail(const std::string& what) { throw ScriptError(m_line, what); }
+void none(Text text, std::string_view keyword) {
+    if (text) wrong("'" + std::string(keyword) + "' takes no text");
+}
 
-    std::string need_text(const std::optional<std::string>& rest, const std::string& kw) {
-        if (!rest) fail("'" + kw + "' needs a text");
-        return *rest;
-    }
+std::string path(Text text, std::string_view keyword) {
+    auto p = unescape(need(text, keyword));
+    if (p.empty() || p[0] != '/')
+        wrong(std::string(keyword) + " needs a path that starts with '/'");
+    return p;
+}
 
-    double need_number(const std::string& s, const std::string& what) {
-        double v;
-        if (!parse_number(s, v)) fail(what + " must be a number, not '" + s + "'");
-        return v;
-    }
+int percent(std::string_view s, const std::string& what) {
+    int p = 0;
+    if (!parse_whole(s, p) || p < 0 || p > 100) wrong(what);
+    return p;
+}
 
-    void start_only(const std::string& kw) {
-        if (m_listening)
-            fail("'" + kw +
-                 "' is a start-up directive and must come before the first hear, fail, mic-fail, "
-                 "advance or tray");
-    }
+Directive read_clock(Text text) {
+    auto t = parse_clock(need(text, "clock"));
+    if (!t) wrong("clock needs a date and time as YYYY-MM-DD HH:MM:SS");
+    return Clock{*t};
+}
 
-    void directive(const std::string& line) {
-        auto [kw, rest] = split_keyword(line);
-        auto& st = m_script.start;
-        Directive d;
-        d.line = m_line;
-        d.keyword = kw;
+Directive read_seed(Text text) {
+    Seed s;
+    if (!parse_whole(need(text, "seed"), s.value)) wrong("seed needs a whole number");
+    return s;
+}
 
-        if (kw == "clock") {
-            start_only(kw);
-            auto t = parse_clock(need_text(rest, kw));
-            if (!t) fail("clock needs a date and time as YYYY-MM-DD HH:MM:SS");
-            st.clock = *t;
-            return;
-        }
-        if (kw == "seed") {
-            start_only(kw);
-            if (!parse_uint(need_text(rest, kw), st.seed)) fail("seed needs a whole number");
-            return;
-        }
-        if (kw == "missing") {
-            start_only(kw);
-            const auto name = need_text(rest, kw);
-            if (!k_resources.count(name)) fail("unknown resource file '" + name + "'");
-            st.missing.insert(name);
-            return;
-        }
-        if (kw == "session") {
-            start_only(kw);
-            const auto name = unescape(need_text(rest, kw));
-            if (name.empty()) fail("session needs a name");
-            st.sessions.push_back(name);
-            return;
-        }
-        if (kw == "file" || kw == "unlistable") {
-            start_only(kw);
-            const auto path = unescape(need_text(rest, kw));
-            if (path.empty() || path[0] != '/') fail(kw + " needs a path that starts with '/'");
-            (kw == "file" ? st.files : st.unlistable).push_back(path);
-            return;
-        }
-        if (kw == "profile") {
-            start_only(kw);
-            const auto path = unescape(need_text(rest, kw));
-            if (path == "none")
-                st.profile.reset();
-            else if (path.empty() || path[0] != '/')
-                fail("profile needs a path that starts with '/', or none");
-            else
-                st.profile = path;
-            return;
-        }
-        if (kw == "discovery") {
-            const auto what = need_text(rest, kw);
-            if (what == "hold") {
-                start_only("discovery hold");
-                st.discovery_hold = true;
-                return;
-            }
-            if (what != "release") fail("discovery takes hold or release");
-            d.kind = what;
-            add(d);
-            return;
-        }
+Directive read_profile(Text text) {
+    const auto p = unescape(need(text, "profile"));
+    if (p == "none") return Profile{std::nullopt};
+    if (p.empty() || p[0] != '/') wrong("profile needs a path that starts with '/', or none");
+    return Profile{p};
+}
 
-        if (kw == "hear") {
-            d.text = rest ? unescape(*rest) : std::string();
-            listening(d);
-            return;
-        }
-        if (kw == "fail") {
-            auto [kind, text] = split_word(need_text(rest, kw));
-            if (!k_fail_kinds.count(kind)) fail("unknown failure kind '" + kind + "'");
-            d.kind = kind;
-            d.text = unescape(text);
-            listening(d);
-            return;
-        }
-        if (kw == "mic-fail") {
-            d.text = unescape(need_text(rest, kw));
-            listening(d);
-            return;
-        }
-        if (kw == "advance") {
-            d.number = need_number(need_text(rest, kw), "advance's seconds");
-            if (d.number < 0) fail("advance needs seconds of 0 or more");
-            listening(d);
-            return;
-        }
-        if (kw == "tray") {
-            d.text = need_text(rest, kw);
-            if (!k_tray_entries.count(d.text)) fail("unknown tray entry '" + d.text + "'");
-            listening(d);
-            return;
-        }
-        if (kw == "battery") {
-            auto [pct, state] = split_word(need_text(rest, kw));
-            if (pct == "none" && state.empty()) {
-                d.kind = "none";
-            } else {
-                int p;
-                if (!parse_int(pct, p) || p < 0 || p > 100)
-                    fail("battery needs a percentage 0 to 100, or none");
-                if (state != "plugged" && state != "unplugged")
-                    fail("battery needs plugged or unplugged");
-                d.number = p;
-                d.kind = state;
-            }
-            add(d);
-            return;
-        }
-        if (kw == "brightness") {
-            int p;
-            if (!parse_int(need_text(rest, kw), p) || p < 0 || p > 100)
-                fail("brightness needs a percentage 0 to 100");
-            d.number = p;
-            add(d);
-            return;
-        }
-        if (kw == "endpoint") {
-            d.number = need_number(need_text(rest, kw), "endpoint's dB level");
-            add(d);
-            return;
-        }
-        if (kw == "wiki") {
-            const auto text = unescape(need_text(rest, kw));
-            const auto sep = text.find(" || ");
-            if (sep == std::string::npos) fail("wiki needs SUMMARY || SENTENCE");
-            d.text = text.substr(0, sep);
-            d.kind = text.substr(sep + 4);
-            add(d);
-            return;
-        }
-        if (kw == "wiki-fail" || kw == "translate" || kw == "translate-fail" || kw == "geo-fail") {
-            d.text = unescape(need_text(rest, kw));
-            add(d);
-            return;
-        }
-        if (kw == "geo") {
-            auto [field, value] = split_word(need_text(rest, kw));
-            if (!k_geo_fields.count(field)) fail("unknown geolocation field '" + field + "'");
-            d.kind = field;
-            d.text = unescape(value);
-            add(d);
-            return;
-        }
-        if (kw == "speed") {
-            auto [down, up] = split_word(need_text(rest, kw));
-            d.number = need_number(down, "speed's download");
-            d.number2 = need_number(up, "speed's upload");
-            add(d);
-            return;
-        }
-        if (kw == "speed-fail") {
-            auto [which, text] = split_word(need_text(rest, kw));
-            if (which != "download" && which != "upload")
-                fail("speed-fail takes download or upload");
-            d.kind = which;
-            d.text = unescape(text);
-            add(d);
-            return;
-        }
-        if (kw == "exit") {
-            int n;
-            if (!parse_int(need_text(rest, kw), n)) fail("exit needs a whole number");
-            d.number = n;
-            add(d);
-            return;
-        }
-        if (kw == "close-window" || kw == "dump") {
-            if (rest) fail("'" + kw + "' takes no text");
-            add(d);
-            return;
-        }
-        fail("unknown directive '" + kw + "'");
-    }
+Directive read_fail(Text text) {
+    static const std::pair<std::string_view, FailKind> kinds[] = {
+        {"unrecognised", FailKind::Unrecognised},
+        {"request", FailKind::Request},
+        {"reset", FailKind::Reset},
+        {"timeout", FailKind::Timeout},
+        {"oserror", FailKind::OsError},
+        {"other", FailKind::Other}};
+    auto [kind, rest] = split_word(need(text, "fail"));
+    for (const auto& [name, k] : kinds)
+        if (kind == name) return Fail{k, unescape(rest)};
+    wrong("unknown failure kind '" + std::string(kind) + "'");
+}
 
-    void listening(const Directive& d) {
-        m_listening = true;
-        add(d);
-    }
-    void add(const Directive& d) { m_script.directives.push_back(d); }
+std::string max_advance() {
+    return std::to_string(static_cast<long long>(k_max_advance_seconds));
+}
 
-    Script m_script;
-    int m_line = 0;
-    bool m_listening = false;
+Directive read_advance(Text text) {
+    const double s = number(need(text, "advance"), "advance's seconds");
+    if (s < 0) wrong("advance needs seconds of 0 or more");
+    if (s > k_max_advance_seconds) wrong("advance takes at most " + max_advance() + " seconds");
+    return Advance{s};
+}
+
+Directive read_battery(Text text) {
+    auto [pct, state] = split_word(need(text, "battery"));
+    if (pct == "none" && state.empty()) return Battery{};
+    Battery b;
+    b.percent = percent(pct, "battery needs a percentage 0 to 100, or none");
+    if (state != "plugged" && state != "unplugged") wrong("battery needs plugged or unplugged");
+    b.plugged = state == "plugged";
+    return b;
+}
+
+Directive read_wiki(Text text) {
+    const auto t = unescape(need(text, "wiki"));
+    const auto sep = t.find(" || ");
+    if (sep == std::string::npos) wrong("wiki needs SUMMARY || SENTENCE");
+    return Wiki{t.substr(0, sep), t.substr(sep + 4)};
+}
+
+Directive read_geo(Text text) {
+    auto [field, value] = split_word(need(text, "geo"));
+    if (!k_geo_fields.count(field)) wrong("unknown geolocation field '" + std::string(field) + "'");
+    return Geo{std::string(field), unescape(value)};
+}
+
+Directive read_speed(Text text) {
+    auto [down, up] = split_word(need(text, "speed"));
+    return Speed{number(down, "speed's download"), number(up, "speed's upload")};
+}
+
+Directive read_speed_fail(Text text) {
+    auto [which, rest] = split_word(need(text, "speed-fail"));
+    if (which != "download" && which != "upload") wrong("speed-fail takes download or upload");
+    return SpeedFail{which == "download" ? Measurement::Download : Measurement::Upload,
+                     unescape(rest)};
+}
+
+// The one table of directives. The Listening rows are listed in the order the start-up error
+// names them.
+constexpr DirectiveRow k_rows[] = {
+    {"clock", Where::StartUp, read_clock},
+    {"seed", Where::StartUp, read_seed},
+    {"missing", Where::StartUp,
+     [](Text t) -> Directive {
+         const auto name = need(t, "missing");
+         if (!k_resources.count(name)) wrong("unknown resource file '" + std::string(name) + "'");
+         return Missing{std::string(name)};
+     }},
+    {"session", Where::StartUp,
+     [](Text t) -> Directive {
+         auto name = unescape(need(t, "session"));
+         if (name.empty()) wrong("session needs a name");
+         return Session{std::move(name)};
+     }},
+    {"file", Where::StartUp, [](Text t) -> Directive { return File{path(t, "file")}; }},
+    {"unlistable", Where::StartUp,
+     [](Text t) -> Directive { return Unlistable{path(t, "unlistable")}; }},
+    {"profile", Where::StartUp, read_profile},
+    {"discovery hold", Where::StartUp,
+     [](Text t) -> Directive {
+         none(t, "discovery hold");
+         return DiscoveryHold{};
+     }},
+
+    {"quiet-start", Where::StartUp,
+     [](Text t) -> Directive {
+         none(t, "quiet-start");
+         return QuietStart{};
+     }},
+
+    {"hear", Where::Listening,
+     [](Text t) -> Directive { return Hear{t ? unescape(*t) : std::string()}; }},
+    {"fail", Where::Listening, read_fail},
+    {"mic-fail", Where::Listening,
+     [](Text t) -> Directive { return MicFail{unescape(need(t, "mic-fail"))}; }},
+    {"advance", Where::Listening, read_advance},
+    {"tray", Where::Listening,
+     [](Text t) -> Directive {
+         const auto entry = need(t, "tray");
+         if (!k_tray_entries.count(entry)) wrong("unknown tray entry '" + std::string(entry) + "'");
+         return Tray{std::string(entry)};
+     }},
+
+    {"battery", Where::Anywhere, read_battery},
+    {"brightness", Where::Anywhere,
+     [](Text t) -> Directive {
+         return Brightness{
+             percent(need(t, "brightness"), "brightness needs a percentage 0 to 100")};
+     }},
+    {"endpoint", Where::Anywhere,
+     [](Text t) -> Directive {
+         return Endpoint{number(need(t, "endpoint"), "endpoint's dB level")};
+     }},
+    {"wiki", Where::Anywhere, read_wiki},
+    {"wiki-fail", Where::Anywhere,
+     [](Text t) -> Directive { return WikiFail{unescape(need(t, "wiki-fail"))}; }},
+    {"translate", Where::Anywhere,
+     [](Text t) -> Directive { return Translate{unescape(need(t, "translate"))}; }},
+    {"translate-fail", Where::Anywhere,
+     [](Text t) -> Directive { return TranslateFail{unescape(need(t, "translate-fail"))}; }},
+    {"geo", Where::Anywhere, read_geo},
+    {"geo-fail", Where::Anywhere,
+     [](Text t) -> Directive { return GeoFail{unescape(need(t, "geo-fail"))}; }},
+    {"speed", Where::Anywhere, read_speed},
+    {"speed-fail", Where::Anywhere, read_speed_fail},
+    {"exit", Where::Anywhere,
+     [](Text t) -> Directive {
+         Exit e;
+         if (!parse_whole(need(t, "exit"), e.status)) wrong("exit needs a whole number");
+         return e;
+     }},
+    {"close-window", Where::Anywhere,
+     [](Text t) -> Directive {
+         none(t, "close-window");
+         return CloseWindow{};
+     }},
+    {"discovery release", Where::Anywhere,
+     [](Text t) -> Directive {
+         none(t, "discovery release");
+         return DiscoveryRelease{};
+     }},
+    {"dump", Where::Anywhere,
+     [](Text t) -> Directive {
+         none(t, "dump");
+         return Dump{};
+     }},
 };
+
+// The row whose keyword the line starts with (a keyword of two words wins over its first
+// word), and the text after it.
+std::pair<const DirectiveRow*, Text> find_row(std::string_view line) {
+    const DirectiveRow* best = nullptr;
+    Text text;
+    for (const auto& row : k_rows) {
+        const auto& kw = row.keyword;
+        if (line.substr(0, kw.size()) != kw) continue;
+        if (line.size() != kw.size() && line[kw.size()] != ' ') continue;
+        if (best && best->keyword.size() >= kw.size()) continue;
+        best = &row;
+        text = line.size() == kw.size() ? Text{} : Text{line.substr(kw.size() + 1)};
+    }
+    return {best, text};
+}
+
+// "a, b or c"
+std::string one_of(const std::vector<std::string_view>& words) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) out += i + 1 == words.size() ? " or " : ", ";
+        out += words[i];
+    }
+    return out;
+}
+
+// For a line that names no row: keywords of two words that share its first word are offered.
+[[noreturn]] void unknown(std::string_view line) {
+    const auto word = split_word(line).first;
+    std::vector<std::string_view> choices;
+    for (const auto& row : k_rows) {
+        auto [first, second] = split_word(row.keyword);
+        if (first == word && !second.empty()) choices.push_back(second);
+    }
+    if (choices.empty()) wrong("unknown directive '" + std::string(word) + "'");
+    wrong(std::string(word) + " takes " + one_of(choices));
+}
+
+std::string listening_keywords() {
+    std::vector<std::string_view> kws;
+    for (const auto& row : k_rows)
+        if (row.where == Where::Listening) kws.push_back(row.keyword);
+    return one_of(kws);
+}
+
+// What each start-up directive sets; the others never reach here.
+struct StartSetter {
+    StartSettings& s;
+    void operator()(const Clock& d) const { s.clock = d.time; }
+    void operator()(const Seed& d) const { s.seed = d.value; }
+    void operator()(const Missing& d) const { s.missing.insert(d.name); }
+    void operator()(const Session& d) const { s.sessions.push_back(d.name); }
+    void operator()(const File& d) const { s.files.push_back(d.path); }
+    void operator()(const Unlistable& d) const { s.unlistable.push_back(d.path); }
+    void operator()(const Profile& d) const { s.profile = d.path; }
+    void operator()(const DiscoveryHold&) const { s.discovery_hold = true; }
+    void operator()(const QuietStart&) const { s.quiet_start = true; }
+    void operator()(const auto&) const {
+        throw std::logic_error("a start-up row whose directive sets nothing");
+    }
+};
+
+// The line's row and directive; errors carry the line's number.
+std::pair<const DirectiveRow*, Directive> parse_line(std::string_view text, int line) {
+    try {
+        auto [row, rest] = find_row(text);
+        if (!row) unknown(text);
+        return {row, row->parse(rest)};
+    } catch (const std::invalid_argument& e) {
+        throw ScriptError(line, e.what());
+    }
+}
 
 }  // namespace
 
-std::string unescape(const std::string& text) {
+std::span<const DirectiveRow> directive_table() {
+    return k_rows;
+}
+
+Directive parse_directive(std::string_view text, int line) {
+    return parse_line(text, line).second;
+}
+
+Script parse_script(std::istream& in) {
+    Script script;
+    script.start.clock = *parse_clock("2024-05-01 09:00:00");
+    bool listening = false;
+    int number = 0;
+    double advanced = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        auto [row, directive] = parse_line(line, number);
+        switch (row->where) {
+            case Where::StartUp:
+                if (listening)
+                    throw ScriptError(number, "'" + std::string(row->keyword) +
+                                                  "' is a start-up directive and must come "
+                                                  "before the first " +
+                                                  listening_keywords());
+                std::visit(StartSetter{script.start}, directive);
+                continue;
+            case Where::Listening:
+                listening = true;
+                break;
+            case Where::Anywhere:
+                break;
+        }
+        if (const auto* a = std::get_if<Advance>(&directive)) {
+            // Each advance is in range; together they must be too.
+            advanced += a->seconds;
+            if (advanced > k_max_advance_seconds)
+                throw ScriptError(number, "the script's advances add up to more than " +
+                                              max_advance() + " seconds");
+        }
+        script.directives.push_back(std::move(directive));
+    }
+    if (in.bad()) throw ScriptError(number, "cannot read the script");
+    return script;
+}
+
+std::string unescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -306,10 +390,6 @@ std::string unescape(const std::string& text) {
         out += text[i];
     }
     return out;
-}
-
-Script parse_script(std::istream& in) {
-    return Parser().run(in);
 }
 
 }  // namespace mavu::sim

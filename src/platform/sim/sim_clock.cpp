@@ -59,7 +59,7 @@ int SimClock::current_task() {
 }
 
 platform::LocalTime SimClock::now() {
-    return m_start + std::chrono::microseconds(m_now_us);
+    return m_start + std::chrono::microseconds(m_now_us - m_origin_us);
 }
 
 void SimClock::enqueue(std::int64_t at_us, int id) {
@@ -78,8 +78,17 @@ void SimClock::sleep(double seconds) {
     if (id < 0) throw std::logic_error("virtual sleep outside a task");
     std::unique_lock lock(m_mutex);
     if (m_cancelling) throw platform::TaskCancelled{};
-    const double us = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 1e6) : 0;
-    enqueue(m_now_us + static_cast<std::int64_t>(us), id);
+    std::int64_t us = 0;
+    if (seconds > 0) {  // negative and NaN wait no time
+        const double wanted = seconds * 1e6;
+        if (wanted >= static_cast<double>(k_horizon_us - m_now_us)) {
+            // Past the horizon: nothing wakes this task again; it waits until it is dropped.
+            yield_and_wait(lock, id);
+            return;
+        }
+        us = std::llround(wanted);
+    }
+    enqueue(m_now_us + us, id);
     yield_and_wait(lock, id);
 }
 

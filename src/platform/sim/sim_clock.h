@@ -24,13 +24,20 @@ class SimClock final : public platform::Clock {
     explicit SimClock(platform::LocalTime start);
     ~SimClock() override;
 
+    /// Virtual time runs at most this far from the start (some 31 700 years): the count of
+    /// microseconds cannot overflow and now() stays a valid time from any start.
+    static constexpr std::int64_t k_horizon_us = 1'000'000'000'000'000'000;
+
     platform::LocalTime now() override;
+    /// A wait that would end at or past the horizon (infinity included) never ends.
     void sleep(double seconds) override;
     void start_task(std::string name, std::function<void()> body) override;
     std::unique_ptr<platform::Mutex> make_mutex() override;
 
     /// Microseconds of virtual time since the start.
-    std::int64_t elapsed_us() const { return m_now_us; }
+    std::int64_t elapsed_us() const { return m_now_us - m_origin_us; }
+    /// From now on elapsed_us() counts from 0 and now() from the start time again.
+    void move_origin_here() { m_origin_us = m_now_us; }
 
     /// Runs tasks until the given task's body has returned (or thrown), then drops every other
     /// task: each is unwound with platform::TaskCancelled and joined. Call once, from a thread
@@ -70,6 +77,7 @@ class SimClock final : public platform::Clock {
 
     platform::LocalTime m_start;
     std::int64_t m_now_us = 0;
+    std::int64_t m_origin_us = 0;
     std::uint64_t m_seq = 0;
     int m_next_id = 0;
     int m_running = -1;  // task allowed to run; -1 means the dispatcher

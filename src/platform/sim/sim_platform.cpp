@@ -1,14 +1,16 @@
 #include "platform/sim/sim_platform.h"
 
+#include "platform/sim/rule_report_sim.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <ostream>
 #include <utility>
 
-#include "core/number_text.h"
+#include "base/number_text.h"
+#include "base/volume_curve.h"
 #include "platform/errors.h"
-#include "winv/winv.h"
 
 namespace mavu::sim {
 
@@ -28,6 +30,11 @@ double speaking_seconds(const std::string& text, int words_per_minute) {
 namespace {
 
 using platform::Level;
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
 
 class SimRandom final : public platform::Random {
   public:
@@ -112,10 +119,11 @@ class SimEndpoint final : public platform::MasterEndpoint {
     double level_db() override { return m_db; }
     void set_level_db(double db) override {
         m_db = db;
-        m_trace.line("endpoint", {Trace::fixed(db, 4),
-                                  std::to_string(winv::round_half_even(winv::unscale(db)))});
+        m_trace.line("endpoint",
+                     {Trace::fixed(db, 4),
+                      std::to_string(volume_curve::round_half_even(volume_curve::unscale(db)))});
     }
-    void preset(double db) { m_db = db; }
+    void take(const Endpoint& d) { m_db = d.db; }
 
   private:
     Trace& m_trace;
@@ -172,10 +180,11 @@ class SimProcesses final : public platform::Processes {
         }
         return wait == platform::Wait::NoWait ? 0 : status;
     }
-    std::deque<int> m_exits;
+    void take(const Exit& d) { m_exits.push_back(d.status); }
 
   private:
     Trace& m_trace;
+    std::deque<int> m_exits;
 };
 
 class SimSound final : public platform::SoundPlayer {
@@ -196,6 +205,14 @@ class SimSound final : public platform::SoundPlayer {
 class SimBattery final : public platform::Battery {
   public:
     std::optional<platform::BatteryState> read() override { return m_state; }
+    void take(const sim::Battery& d) {
+        if (d.percent)
+            m_state = platform::BatteryState{*d.percent, d.plugged};
+        else
+            m_state.reset();
+    }
+
+  private:
     std::optional<platform::BatteryState> m_state;
 };
 
@@ -207,10 +224,11 @@ class SimBrightness final : public platform::Brightness {
         m_percent = percent;
         m_trace.line("brightness", {std::to_string(percent)});
     }
-    int m_percent = 50;
+    void take(const sim::Brightness& d) { m_percent = d.percent; }
 
   private:
     Trace& m_trace;
+    int m_percent = 50;
 };
 
 class SimGeolocation final : public platform::Geolocation {
@@ -225,11 +243,13 @@ class SimGeolocation final : public platform::Geolocation {
         }
         return m_record;
     }
-    platform::GeoRecord m_record;
-    std::optional<std::string> m_fail;
+    void take(const Geo& d) { m_record[d.field] = d.value; }
+    void take(const GeoFail& d) { m_fail = d.text; }
 
   private:
     Trace& m_trace;
+    platform::GeoRecord m_record;
+    std::optional<std::string> m_fail;
 };
 
 class SimEncyclopedia final : public platform::Encyclopedia {
@@ -245,14 +265,16 @@ class SimEncyclopedia final : public platform::Encyclopedia {
         if (next.fail) throw std::runtime_error(*next.fail);
         return next.article;
     }
+    void take(const Wiki& d) { m_next.push_back({{d.summary, d.sentence}, std::nullopt}); }
+    void take(const WikiFail& d) { m_next.push_back({{}, d.text}); }
+
+  private:
     struct Next {
         platform::Article article;
         std::optional<std::string> fail;
     };
-    std::deque<Next> m_next;
-
-  private:
     Trace& m_trace;
+    std::deque<Next> m_next;
 };
 
 class SimTranslator final : public platform::Translator {
@@ -266,10 +288,12 @@ class SimTranslator final : public platform::Translator {
         if (failed) throw std::runtime_error(text);
         return text;
     }
-    std::deque<std::pair<std::string, bool>> m_next;
+    void take(const Translate& d) { m_next.emplace_back(d.text, false); }
+    void take(const TranslateFail& d) { m_next.emplace_back(d.text, true); }
 
   private:
     Trace& m_trace;
+    std::deque<std::pair<std::string, bool>> m_next;
 };
 
 class SimSpeedTest final : public platform::SpeedTest {
@@ -277,8 +301,13 @@ class SimSpeedTest final : public platform::SpeedTest {
     explicit SimSpeedTest(Trace& t) : m_trace(t) {}
     double download() override { return measure("download", m_down, m_down_fail); }
     double upload() override { return measure("upload", m_up, m_up_fail); }
-    double m_down = 50e6, m_up = 10e6;
-    std::optional<std::string> m_down_fail, m_up_fail;
+    void take(const Speed& d) {
+        m_down = d.down;
+        m_up = d.up;
+    }
+    void take(const SpeedFail& d) {
+        (d.which == Measurement::Download ? m_down_fail : m_up_fail) = d.text;
+    }
 
   private:
     double measure(const char* what, double value, std::optional<std::string>& fail) {
@@ -291,6 +320,8 @@ class SimSpeedTest final : public platform::SpeedTest {
         return value;
     }
     Trace& m_trace;
+    double m_down = 50e6, m_up = 10e6;
+    std::optional<std::string> m_down_fail, m_up_fail;
 };
 
 class SimHttp final : public platform::HttpProbe {
@@ -329,7 +360,7 @@ class SimFiles final : public platform::FileSystem {
         if (path.size() > 1 && path.back() == '/') path.pop_back();
         walk_folder(*start, path, root == "/" ? "" : last_name(path), visit);
     }
-    void release() {
+    void take(const DiscoveryRelease&) {
         m_hold = false;
         if (m_waiter >= 0) m_clock.wake(m_waiter);
         m_waiter = -1;
@@ -452,31 +483,67 @@ class SimWindows final : public platform::WindowSearch {
 
 }  // namespace
 
-// The recogniser plays the script: each listen takes the directives up to the next phrase.
+// The recogniser plays the script: each listen takes the directives up to the next phrase and
+// hands the others to the services as it meets them.
 class SimRecogniser final : public platform::Recogniser {
   public:
-    SimRecogniser(std::vector<Directive> d, SimPlatform::Impl& impl, SimPlatform& owner)
-        : m_directives(std::move(d)), m_impl(impl), m_owner(owner) {}
+    SimRecogniser(std::vector<Directive> d, SimClock& clock,
+                  std::function<void(const Directive&)> deliver)
+        : m_directives(std::move(d)), m_clock(clock), m_deliver(std::move(deliver)) {}
     platform::Phrase listen() override;
+    /// Called once, when the first listen begins.
+    std::function<void()> on_first_listen;
     std::string recognise(const platform::Phrase& phrase, const std::string& language) override;
     void keep_listening() { m_keep_listening = true; }
     void inject(Directive d);
 
   private:
-    void apply(const Directive& d);
     std::optional<Directive> next_directive();
     void wait_for_injection();
 
     std::vector<Directive> m_directives;
     std::size_t m_next = 0;
+    SimClock& m_clock;
+    std::function<void(const Directive&)> m_deliver;
     bool m_keep_listening = false;
     std::mutex m_injected_mutex;
     std::deque<Directive> m_injected;
     int m_waiter = -1;  // the task waiting for an injected directive
-    std::optional<Directive> m_failure;
-    SimPlatform::Impl& m_impl;
-    SimPlatform& m_owner;
+    std::optional<Fail> m_failure;
 };
+
+namespace {
+
+// The errors a failing microphone and a failing recogniser raise.
+// A script names a microphone failure by the device's text; the device's error numbers tell
+// the two failures the assistant answers in its own way from every other.
+[[noreturn]] void throw_failure(const MicFail& d) {
+    if (d.text.find("[Errno -9999]") != std::string::npos)
+        throw platform::MicrophoneBlocked(d.text);
+    if (d.text.find("[Errno -9992]") != std::string::npos)
+        throw platform::DeviceOutOfMemory(d.text);
+    throw platform::OsError(d.text);
+}
+
+[[noreturn]] void throw_failure(const Fail& d) {
+    switch (d.kind) {
+        case FailKind::Unrecognised:
+            throw platform::SpeechNotRecognised(d.text);
+        case FailKind::Request:
+            throw platform::RequestFailed(d.text);
+        case FailKind::Reset:
+            throw platform::ConnectionReset(d.text);
+        case FailKind::Timeout:
+            throw platform::ConnectionTimedOut(d.text);
+        case FailKind::OsError:
+            throw platform::OsError(d.text);
+        case FailKind::Other:
+            break;
+    }
+    throw std::runtime_error(d.text);
+}
+
+}  // namespace
 
 struct SimPlatform::Impl {
     Impl(SimPlatform& owner, const StartSettings& s, std::vector<Directive> d, Trace& t,
@@ -484,7 +551,7 @@ struct SimPlatform::Impl {
         : random(s.seed),
           log(t, owner),
           display(t),
-          recogniser(std::move(d), *this, owner),
+          recogniser(std::move(d), c, [this, &owner](const Directive& x) { deliver(owner, x); }),
           speech(t, c),
           sessions(t, s.sessions),
           endpoint(t),
@@ -500,7 +567,45 @@ struct SimPlatform::Impl {
           speed(t),
           files(s, c),
           shortcuts(t),
-          windows(t, owner) {}
+          windows(t, owner),
+          rules(t) {}
+
+    // Each directive that is not a phrase goes to the service it describes, or to the parts
+    // above the platform through the owner's hooks.
+    void deliver(SimPlatform& owner, const Directive& d) {
+        std::visit(
+            Overloaded{
+                [&](const Advance& x) { owner.clock().sleep(x.seconds); },
+                [&](const Battery& x) { battery.take(x); },
+                [&](const Brightness& x) { brightness.take(x); },
+                [&](const Endpoint& x) { endpoint.take(x); },
+                [&](const Wiki& x) { encyclopedia.take(x); },
+                [&](const WikiFail& x) { encyclopedia.take(x); },
+                [&](const Translate& x) { translator.take(x); },
+                [&](const TranslateFail& x) { translator.take(x); },
+                [&](const Geo& x) { geolocation.take(x); },
+                [&](const GeoFail& x) { geolocation.take(x); },
+                [&](const Speed& x) { speed.take(x); }, [&](const SpeedFail& x) { speed.take(x); },
+                [&](const Exit& x) { processes.take(x); },
+                [&](const DiscoveryRelease& x) { files.take(x); },
+                [&](const Dump&) {
+                    owner.trace().line("state", owner.state_line ? owner.state_line()
+                                                                 : std::vector<std::string>{});
+                },
+                [&](const Tray& x) {
+                    if (owner.on_tray) owner.on_tray(x.entry);
+                },
+                [&](const CloseWindow&) {
+                    if (owner.on_close_window) owner.on_close_window();
+                },
+                // Phrases stay with the recogniser; start-up directives never get this far.
+                [](const Hear&) {}, [](const Fail&) {}, [](const MicFail&) {}, [](const Clock&) {},
+                [](const Seed&) {}, [](const Missing&) {}, [](const Session&) {},
+                [](const File&) {}, [](const Unlistable&) {}, [](const Profile&) {},
+                [](const DiscoveryHold&) {}, [](const QuietStart&) {}},
+            d);
+    }
+
     SimRandom random;
     SimLogger log;
     SimDisplay display;
@@ -523,6 +628,7 @@ struct SimPlatform::Impl {
     SimFiles files;
     SimShortcuts shortcuts;
     SimWindows windows;
+    SimRuleReport rules;
 };
 
 std::optional<Directive> SimRecogniser::next_directive() {
@@ -544,7 +650,7 @@ void SimRecogniser::wait_for_injection() {
         if (!m_injected.empty()) return;
         m_waiter = SimClock::current_task();
     }
-    m_owner.clock().block_current();
+    m_clock.block_current();
 }
 
 void SimRecogniser::inject(Directive d) {
@@ -554,10 +660,11 @@ void SimRecogniser::inject(Directive d) {
         m_injected.push_back(std::move(d));
         waiter = std::exchange(m_waiter, -1);
     }
-    if (waiter >= 0) m_owner.clock().wake(waiter);
+    if (waiter >= 0) m_clock.wake(waiter);
 }
 
 platform::Phrase SimRecogniser::listen() {
+    if (auto first = std::exchange(on_first_listen, nullptr)) first();
     for (;;) {
         const auto next = next_directive();
         if (!next) {
@@ -565,76 +672,25 @@ platform::Phrase SimRecogniser::listen() {
             wait_for_injection();
             continue;
         }
-        const Directive& d = *next;
-        if (d.keyword == "hear") {
+        if (const auto* hear = std::get_if<Hear>(&*next)) {
             m_failure.reset();
-            return platform::Phrase{{}, 0, d.text};
+            return platform::Phrase{{}, 0, hear->text};
         }
-        if (d.keyword == "fail") {
-            m_failure = d;
+        if (const auto* fail = std::get_if<Fail>(&*next)) {
+            m_failure = *fail;
             return platform::Phrase{};
         }
-        if (d.keyword == "mic-fail") throw platform::OsError(d.text);
-        apply(d);
+        if (const auto* mic = std::get_if<MicFail>(&*next)) throw_failure(*mic);
+        m_deliver(*next);
     }
     throw platform::ListenerClosed{};
 }
 
 std::string SimRecogniser::recognise(const platform::Phrase& phrase, const std::string&) {
     if (!m_failure) return phrase.text;
-    const auto kind = m_failure->kind;
-    const auto text = m_failure->text;
+    const Fail failure = std::move(*m_failure);
     m_failure.reset();
-    if (kind == "unrecognised") throw platform::SpeechNotRecognised(text);
-    if (kind == "request") throw platform::RequestFailed(text);
-    if (kind == "reset") throw platform::ConnectionReset(text);
-    if (kind == "timeout") throw platform::ConnectionTimedOut(text);
-    if (kind == "oserror") throw platform::OsError(text);
-    throw std::runtime_error(text);
-}
-
-void SimRecogniser::apply(const Directive& d) {
-    auto& i = m_impl;
-    const auto& k = d.keyword;
-    if (k == "advance") {
-        m_owner.clock().sleep(d.number);
-    } else if (k == "battery") {
-        if (d.kind == "none")
-            i.battery.m_state.reset();
-        else
-            i.battery.m_state =
-                platform::BatteryState{static_cast<int>(d.number), d.kind == "plugged"};
-    } else if (k == "brightness") {
-        i.brightness.m_percent = static_cast<int>(d.number);
-    } else if (k == "endpoint") {
-        i.endpoint.preset(d.number);
-    } else if (k == "wiki") {
-        i.encyclopedia.m_next.push_back({{d.text, d.kind}, std::nullopt});
-    } else if (k == "wiki-fail") {
-        i.encyclopedia.m_next.push_back({{}, d.text});
-    } else if (k == "translate" || k == "translate-fail") {
-        i.translator.m_next.emplace_back(d.text, k == "translate-fail");
-    } else if (k == "geo") {
-        i.geolocation.m_record[d.kind] = d.text;
-    } else if (k == "geo-fail") {
-        i.geolocation.m_fail = d.text;
-    } else if (k == "speed") {
-        i.speed.m_down = d.number;
-        i.speed.m_up = d.number2;
-    } else if (k == "speed-fail") {
-        (d.kind == "download" ? i.speed.m_down_fail : i.speed.m_up_fail) = d.text;
-    } else if (k == "exit") {
-        i.processes.m_exits.push_back(static_cast<int>(d.number));
-    } else if (k == "discovery") {
-        i.files.release();
-    } else if (k == "dump") {
-        m_owner.trace().line(
-            "state", m_owner.state_line ? m_owner.state_line() : std::vector<std::string>{});
-    } else if (k == "tray") {
-        if (m_owner.on_tray) m_owner.on_tray(d.text);
-    } else if (k == "close-window") {
-        if (m_owner.on_close_window) m_owner.on_close_window();
-    }
+    throw_failure(failure);
 }
 
 SimPlatform::SimPlatform(Script script, std::ostream& trace_out) : m_start(script.start) {
@@ -643,11 +699,21 @@ SimPlatform::SimPlatform(Script script, std::ostream& trace_out) : m_start(scrip
     m_impl =
         std::make_unique<Impl>(*this, m_start, std::move(script.directives), *m_trace, *m_clock);
     auto& i = *m_impl;
+    if (m_start.quiet_start) {
+        // The start-up runs unseen; the trace and the clock's time both begin at the first
+        // listen, so a change to start-up moves nothing after it.
+        m_trace->set_quiet(true);
+        i.recogniser.on_first_listen = [this] {
+            m_clock->move_origin_here();
+            m_trace->set_quiet(false);
+        };
+    }
     m_platform = platform::Platform{
         m_clock.get(), &i.random,   &i.log,        &i.display,     &i.recogniser,   &i.speech,
         &i.sessions,   &i.endpoint, &i.input,      &i.notifier,    &i.browser,      &i.processes,
         &i.sound,      &i.battery,  &i.brightness, &i.geolocation, &i.encyclopedia, &i.translator,
         &i.speed,      &i.http,     &i.files,      &i.shortcuts,   &i.windows};
+    m_platform.rules = &i.rules;
 }
 
 SimPlatform::~SimPlatform() = default;

@@ -46,6 +46,11 @@ std::string Trace::fixed(double value, int decimals) {
     return s;
 }
 
+void Trace::set_quiet(bool quiet) {
+    std::lock_guard lock(m_mutex);
+    m_quiet = quiet;
+}
+
 void Trace::line(std::string_view kind, const std::vector<std::string>& fields) {
     std::string text = seconds(m_clock.elapsed_us());
     text += '\t';
@@ -56,6 +61,7 @@ void Trace::line(std::string_view kind, const std::vector<std::string>& fields) 
     }
     text += '\n';
     std::lock_guard lock(m_mutex);
+    if (m_quiet) return;
     m_out << text;
     m_out.flush();
 }

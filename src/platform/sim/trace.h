@@ -17,6 +17,9 @@ class Trace {
     /// Writes "<time>\t<kind>\t<field>\t..." with every field escaped.
     void line(std::string_view kind, const std::vector<std::string>& fields = {});
 
+    /// While quiet, lines are dropped.
+    void set_quiet(bool quiet);
+
     /// Backslash, tab, line break and carriage return written as \\, \t, \n, \r.
     static std::string escape(std::string_view text);
     /// Virtual microseconds as seconds with three decimals ("12.345").
@@ -28,6 +31,7 @@ class Trace {
     std::ostream& m_out;
     const SimClock& m_clock;
     std::mutex m_mutex;
+    bool m_quiet = false;
 };
 
 }  // namespace mavu::sim

@@ -6,20 +6,26 @@
 
 #include "shell/desktop_parts.h"
 #include "shell/desktop_shell.h"
+#include "shell/end_on_signals.h"
 #include "shell/qt/qt_gui.h"
 
 namespace mavu::shell {
 
 void run_desktop(int& argc, char** argv, platform::Platform& os, Settings settings,
-                 HeldLog* held_log) {
+                 HeldLog* held_log, platform::StatusDisplay* terminal) {
     StdConsole console;
     CurrentDirectory folder;
     LogFile log(k_log_file_name);
     QtGui gui(argc, argv);
-    DesktopShell desktop({os, &console, &folder, &log, held_log, &gui, std::move(settings)});
+    DesktopShell desktop(
+        {os, &console, &folder, &log, held_log, &gui, std::move(settings), terminal});
+    end_on_signals([&desktop](int signal) { desktop.end_on_signal(signal); });
     const int result = desktop.run();
     std::cout.flush();
-    std::fflush(nullptr);
+    // Not fflush(nullptr): that waits for the lock of every stream, standard input's too, which
+    // the listening thread holds while it waits for a typed line that may never come.
+    std::fflush(stdout);
+    std::fflush(stderr);
     // The listening thread and the workers are background threads that end with the process;
     // ending here keeps destructors from running under them.
     std::_Exit(result);

@@ -184,6 +184,17 @@ void QtGui::quit() {
         m_app.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
+bool QtGui::close_own_windows() {
+    if (m_window) m_window->hide();
+    QMetaObject::invokeMethod(
+        m_app.get(),
+        [this] {
+            if (m_tray) m_tray->hide();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void QtGui::end_process() {
     quit();
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));

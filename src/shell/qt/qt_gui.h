@@ -66,6 +66,9 @@ class QtGui final : public Gui {
     MainWindow& create_main_window() override;
     int run() override;
     void quit() override;
+    /// Hides the main window and the tray icon; true. No key chord is sent: on an X desktop the
+    /// window that has the focus next may belong to another program.
+    bool close_own_windows() override;
     /// Quits the event loop and parks the calling thread; the caller of run() ends the process.
     void end_process() override;
 

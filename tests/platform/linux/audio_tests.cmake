@@ -13,6 +13,10 @@ if(TARGET mavu_platform_linux_audio)
     MAVU_SOURCE_SOUNDS="${PROJECT_SOURCE_DIR}/resources/sounds"
     MAVU_BUILD_SOUNDS="${PROJECT_BINARY_DIR}/share/mavu/sounds")
 
+  mavu_test(voice_activity_test unit
+    SOURCES ${audio_dir}/voice_activity_test.cpp
+    LIBS mavu_platform_linux_audio)
+
   add_executable(pulse_tone_player ${audio_dir}/pulse_tone_player.cpp)
   target_link_libraries(pulse_tone_player PRIVATE PkgConfig::MAVU_AUDIO)
 
@@ -23,7 +27,7 @@ if(TARGET mavu_platform_linux_audio)
     MAVU_TONE_PLAYER="$<TARGET_FILE:pulse_tone_player>")
   add_dependencies(mavu_pulse_test_support pulse_tone_player)
 
-  foreach(name audio_pulse_test audio_playback_test)
+  foreach(name audio_pulse_test audio_playback_test microphone_pulse_test)
     add_executable(${name} ${audio_dir}/${name}.cpp)
     target_link_libraries(${name} PRIVATE mavu_pulse_test_support mavu_winv mavu_core
       GTest::gtest GTest::gtest_main)
@@ -33,6 +37,15 @@ if(TARGET mavu_platform_linux_audio)
       COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pulseaudio.sh $<TARGET_FILE:${name}>)
     set_tests_properties(audio.${name} PROPERTIES LABELS audio TIMEOUT 180)
   endforeach()
+
+  if(TARGET mavu_platform_linux_sphinx)
+    add_library(mavu_spoken_corpus STATIC ${audio_dir}/spoken_corpus.cpp)
+    target_include_directories(mavu_spoken_corpus PUBLIC ${audio_dir})
+    target_link_libraries(mavu_spoken_corpus PUBLIC PkgConfig::MAVU_AUDIO)
+    mavu_test(offline_recogniser_test recognition
+      SOURCES ${audio_dir}/offline_recogniser_test.cpp
+      LIBS mavu_platform_linux_sphinx mavu_spoken_corpus mavu_shell)
+  endif()
 
   # One spoken reply through the core's speech output on the real backends.
   add_executable(spoken_reply_test ${audio_dir}/spoken_reply_test.cpp

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/linux/desktop_keys.h"
 #include "platform/linux/input_xtest.h"
 #include "test_servers.h"
 
@@ -191,6 +192,50 @@ TEST_F(XTestInputTest, PointerGlidesByTheWholeDistance) {
     m_input->move(-11, 5, 0.0);
     EXPECT_EQ(pointer(), (std::pair{126, 82}));
     XCloseDisplay(d);
+}
+
+// The Windows shell chords of the rules, as the desktop's window manager would receive them.
+TEST_F(XTestInputTest, ShellChordsArriveAsTheDesktopsOwn) {
+    const struct {
+        Desktop desktop;
+        std::vector<std::string> keys;
+        std::vector<std::string> events;
+    } cases[] = {
+        {Desktop::Gnome,
+         {"win", "ctrl", "left"},
+         {"down Control_L", "down Alt_L", "down Left", "up Left", "up Alt_L", "up Control_L"}},
+        {Desktop::Gnome, {"win", "r"}, {"down Alt_L", "down F2", "up F2", "up Alt_L"}},
+        {Desktop::Gnome, {"win", "tab"}, {"down Super_L", "up Super_L"}},
+        {Desktop::Kde, {"win", "d"}, {"down Control_L", "down F12", "up F12", "up Control_L"}},
+        {Desktop::Kde,
+         {"win", "ctrl", "right"},
+         {"down Super_L", "down Control_L", "down Right", "up Right", "up Control_L",
+          "up Super_L"}},
+        {Desktop::Xfce,
+         {"win", "ctrl", "d"},
+         {"down Alt_L", "down Insert", "up Insert", "up Alt_L"}},
+        // Not shell chords: delivered as they are on every desktop.
+        {Desktop::Xfce,
+         {"ctrl", "shift", "n"},
+         // With Shift down the window reads the letter's Shift level.
+         {"down Control_L", "down Shift_L", "down N", "up N", "up Shift_L", "up Control_L"}},
+        {Desktop::Gnome, {"win", "."}, {"down Super_L", "down period", "up period", "up Super_L"}},
+    };
+    std::vector<std::vector<std::string>> commands;
+    const auto x = m_x.display();
+    for (const auto& c : cases) {
+        DesktopInput input(std::make_unique<XTestInput>(x), c.desktop, nullptr,
+                           [&](const std::vector<std::string>& argv) { commands.push_back(argv); });
+        input.hotkey(c.keys);
+        EXPECT_EQ(key_events(c.events.size()), c.events)
+            << desktop_name(c.desktop) << " " << c.keys.back();
+    }
+    // A command instead of keys: nothing reaches the window.
+    DesktopInput xfce(std::make_unique<XTestInput>(x), Desktop::Xfce, nullptr,
+                      [&](const std::vector<std::string>& argv) { commands.push_back(argv); });
+    xfce.hotkey({"win", "l"});
+    EXPECT_EQ(m_logger->read_line(0.3), std::nullopt);
+    EXPECT_EQ(commands, (std::vector<std::vector<std::string>>{{"xflock4"}}));
 }
 
 TEST(XTestInputWithoutDisplay, SaysSoClearly) {

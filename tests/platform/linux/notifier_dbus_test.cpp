@@ -45,6 +45,13 @@ double seconds_taken(const std::function<void()>& body) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+bool install_notification_service(const std::filesystem::path& data) {
+    testing::write_file(data / "dbus-1" / "services" / "org.freedesktop.Notifications.service",
+                        "[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=" +
+                            std::string(MAVU_NOTIFICATION_SERVICE) + "\n");
+    return true;
+}
+
 class NotifierTest : public ::testing::Test {
   protected:
     void start_service(const std::vector<std::string>& args = {}) {
@@ -55,6 +62,12 @@ class NotifierTest : public ::testing::Test {
         ASSERT_EQ(m_service->read_line(10.0), "ready");
     }
 
+    // A machine where a notification service is installed for D-Bus to start on demand, as
+    // desktops have; the test's own bus must not start it.
+    testing::TempDir m_data;
+    bool m_installed = install_notification_service(m_data.path());
+    testing::ScopedEnv m_data_home{"XDG_DATA_HOME", m_data.path().string()};
+    testing::ScopedEnv m_data_dirs{"XDG_DATA_DIRS", m_data.path().string()};
     DbusSession m_bus;
     std::unique_ptr<Child> m_service;
     RecordingLog m_log;

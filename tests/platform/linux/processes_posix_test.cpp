@@ -51,19 +51,6 @@ class ProgramsTest : public ::testing::Test {
     }
 };
 
-TEST(CommandLines, SplitAtBlanksWithQuotesGroupingAndNothingElseSpecial) {
-    const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"calc", {"calc"}},
-        {"  prog  a   b ", {"prog", "a", "b"}},
-        {"\"/opt/My Apps/run\" --x \"two words\"", {"/opt/My Apps/run", "--x", "two words"}},
-        {"prog a;b|c $(rm -rf /) `id` *.txt > out & ~",
-         {"prog", "a;b|c", "$(rm", "-rf", "/)", "`id`", "*.txt", ">", "out", "&", "~"}},
-        {"prog \"\" x", {"prog", "", "x"}},
-        {"", {}},
-    };
-    for (const auto& [line, words] : cases) EXPECT_EQ(split_command_line(line), words) << line;
-}
-
 TEST_F(ProgramsTest, VocabularyCommandsBecomeTheInstalledPrograms) {
     program("systemctl");
     program("kcalc");
@@ -74,10 +61,13 @@ TEST_F(ProgramsTest, VocabularyCommandsBecomeTheInstalledPrograms) {
               (std::vector<std::string>{"systemctl", "reboot"}));
     EXPECT_EQ(command_argv(Via::Direct, "calc.exe"), (std::vector<std::string>{"kcalc"}));
 
-    // The power-off request really reaches the program that serves it (ours, here).
+    // The power-off and reboot requests really reach the program that serves them (ours,
+    // here), each as its own argument vector.
     PosixProcesses processes;
     EXPECT_EQ(processes.run(Via::Shell, "shutdown /s", Wait::ForExit), 0);
     EXPECT_EQ(recorded(), "poweroff\ndone\n");
+    EXPECT_EQ(processes.run(Via::Shell, "shutdown /r", Wait::ForExit), 0);
+    EXPECT_EQ(recorded(), "poweroff\ndone\nreboot\ndone\n");
 }
 
 TEST_F(ProgramsTest, AVocabularyCommandWithNothingInstalledSaysWhatWasTried) {
@@ -92,26 +82,50 @@ TEST_F(ProgramsTest, AVocabularyCommandWithNothingInstalledSaysWhatWasTried) {
     }
 }
 
-TEST_F(ProgramsTest, APathFullOfShellCharactersRunsAsItIs) {
-    // The path itself is one argument: none of its characters means anything.
-    const auto odd = program("we$ird;name & (1) `x`.sh");
-    ::setenv("ARGS_OUT", m_out.c_str(), 1);
-    PosixProcesses processes;
-    EXPECT_EQ(processes.run(Via::Shell, odd.string(), Wait::ForExit), 0);
-    EXPECT_EQ(recorded(), "done\n");
-    EXPECT_EQ(processes.run(Via::Shell, "\"" + odd.string() + "\"", Wait::ForExit), 0);
+TEST_F(ProgramsTest, APathFullOfShellCharactersRunsAsItIsWithNoArguments) {
+    // The path is one argument, whole: none of its characters means anything.
+    for (const char* name : {"we$ird;name & (1) `x`.sh", "my prog \"q\" ; & $HOME 'a'|b.sh"}) {
+        SCOPED_TRACE(name);
+        const auto odd = program(name);
+        ::setenv("ARGS_OUT", m_out.c_str(), 1);
+        std::filesystem::remove(m_out);
+        PosixProcesses processes;
+        EXPECT_EQ(command_argv(Via::Shell, odd.string()), std::vector<std::string>{odd.string()});
+        EXPECT_EQ(processes.run(Via::Shell, odd.string(), Wait::ForExit), 0);
+        EXPECT_EQ(recorded(), "done\n");
+        EXPECT_EQ(processes.run(Via::Shell, "\"" + odd.string() + "\"", Wait::ForExit), 0);
+    }
 }
 
-TEST_F(ProgramsTest, ArgumentsWithMetacharactersArriveUnchanged) {
-    const auto prog = program("args");
+TEST_F(ProgramsTest, TextThatIsNeitherACommandNorAFileStartsNothing) {
+    // Its first word names a real program; before, the text was split and that program run
+    // with the rest as arguments.
+    const auto first = program("first");
     ::setenv("ARGS_OUT", m_out.c_str(), 1);
+    const std::string pwned = (m_dir.path() / "pwned").string();
     PosixProcesses processes;
-    const std::string command = prog.string() + " \"semi;colon | pipe\" $HOME *.txt \"$(touch " +
-                                (m_dir.path() / "pwned").string() + ")\"";
-    EXPECT_EQ(processes.run(Via::Direct, command, Wait::ForExit), 0);
-    EXPECT_EQ(recorded(), "semi;colon | pipe\n$HOME\n*.txt\n$(touch " +
-                              (m_dir.path() / "pwned").string() + ")\ndone\n");
-    EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "pwned"));
+    for (const std::string& text :
+         {first.string() + " second; touch " + pwned, first.string() + " & $(touch " + pwned + ")",
+          "\"" + first.string() + "\" --flag", first.string() + " ", std::string("first"),
+          std::string(" "), std::string()}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(command_argv(Via::Shell, text), std::runtime_error);
+        EXPECT_THROW(processes.run(Via::Direct, text, Wait::ForExit), std::runtime_error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_out));
+    EXPECT_FALSE(std::filesystem::exists(pwned));
+}
+
+TEST_F(ProgramsTest, ARelativePathBecomesAbsolute) {
+    // A document named like an option reaches xdg-open as a path, not as a flag.
+    program("xdg-open");
+    only_our_programs_in_path();
+    write_file(m_dir.path() / "--help", "text");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    const auto argv = command_argv(Via::Shell, "--help");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(argv, (std::vector<std::string>{"xdg-open", (m_dir.path() / "--help").string()}));
 }
 
 TEST_F(ProgramsTest, ExitStatusWhenWaitingAndZeroAtOnceWhenNot) {
@@ -147,8 +161,9 @@ TEST_F(ProgramsTest, WindowsSeparatorsAndDocumentsWithTheirApplication) {
 TEST_F(ProgramsTest, AProgramThatCannotStartThrows) {
     only_our_programs_in_path();
     PosixProcesses processes;
-    EXPECT_THROW(processes.run(Via::Direct, "no-such-program --flag", Wait::ForExit),
-                 std::runtime_error);
+    const auto broken = m_bin / "broken";
+    write_file(broken, "#!/no/such/interpreter\n", 0755);
+    EXPECT_THROW(processes.run(Via::Direct, broken.string(), Wait::ForExit), std::runtime_error);
     EXPECT_THROW(processes.run(Via::Shell, "", Wait::NoWait), std::runtime_error);
 }
 

@@ -53,6 +53,17 @@ void ChildProcess::stop() {
     m_pid = -1;
 }
 
+int run_program(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 std::vector<std::string> tone_player_argv(double seconds, int channels) {
     return {MAVU_TONE_PLAYER, std::to_string(seconds), std::to_string(channels)};
 }

@@ -39,6 +39,10 @@ class ChildProcess {
     pid_t m_pid = -1;
 };
 
+/// Runs a program found along PATH with the argument vector (never a shell) and waits for it;
+/// returns its exit status, or -1 when it could not be started or was ended by a signal.
+int run_program(const std::vector<std::string>& argv);
+
 /// The command line of the tone player built beside the tests: it plays to the default sink
 /// (or to PULSE_SINK when that is in its environment) for the given seconds.
 std::vector<std::string> tone_player_argv(double seconds, int channels = 1);

@@ -125,9 +125,33 @@ Xvfb::Xvfb()
     m_display = ":" + *number;
 }
 
-DbusSession::DbusSession()
-    : m_daemon({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}) {
-    const auto address = m_daemon.read_line(15.0);
+DbusSession::DbusSession() {
+    const auto services = m_dir.path() / "services";
+    std::filesystem::create_directories(services);
+    const auto config = m_dir.path() / "session.conf";
+    write_file(
+        config,
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig>\n"
+        "  <type>session</type>\n"
+        "  <listen>unix:dir=" +
+            m_dir.path().string() +
+            "</listen>\n"
+            "  <auth>EXTERNAL</auth>\n"
+            "  <servicedir>" +
+            services.string() +
+            "</servicedir>\n"
+            "  <policy context=\"default\">\n"
+            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+            "    <allow eavesdrop=\"true\"/>\n"
+            "    <allow own=\"*\"/>\n"
+            "  </policy>\n"
+            "</busconfig>\n");
+    m_daemon = std::make_unique<Child>(
+        std::vector<std::string>{"dbus-daemon", "--config-file=" + config.string(), "--nofork",
+                                 "--nopidfile", "--print-address=1"});
+    const auto address = m_daemon->read_line(15.0);
     if (!address || address->empty())
         throw std::runtime_error("dbus-daemon did not start within 15 s");
     m_address = *address;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,17 +52,6 @@ class Xvfb {
     std::string m_display;
 };
 
-/// A private D-Bus session bus (dbus-daemon --session).
-class DbusSession {
-  public:
-    DbusSession();
-    const std::string& address() const { return m_address; }
-
-  private:
-    Child m_daemon;
-    std::string m_address;
-};
-
 /// A fresh folder, removed with everything in it on destruction.
 class TempDir {
   public:
@@ -71,6 +61,19 @@ class TempDir {
 
   private:
     std::filesystem::path m_path;
+};
+
+/// A private D-Bus session bus. Its configuration names one folder of activatable services, an
+/// empty one, so no service installed on the machine (a notification daemon) is started on it.
+class DbusSession {
+  public:
+    DbusSession();
+    const std::string& address() const { return m_address; }
+
+  private:
+    TempDir m_dir;
+    std::unique_ptr<Child> m_daemon;
+    std::string m_address;
 };
 
 /// Sets an environment variable for the owner's life, then puts the old value back.

@@ -1,8 +1,7 @@
 #pragma once
-// UTF-8 one character at a time, for the text rules that work on letters. Header-only, so that
-// libraries that do not link the core (the unit converter) share it too.
-
-#include <locale.h>
+// UTF-8 one character at a time, and the Unicode letters and their case, for the text rules
+// that work on letters. The character tables are the program's own (char_tables.cpp), so the
+// rules read text the same way on every operating system, whatever its locale.
 
 #include <cstddef>
 #include <string>
@@ -10,15 +9,15 @@
 
 namespace mavu::utf8 {
 
-/// The C.UTF-8 character classes (letters, case, spaces), whatever the program's own locale.
-inline locale_t locale() {
-    static const locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        if (!l) l = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
-        return l;
-    }();
-    return loc;
-}
+/// Whether the code point is a letter (Unicode's alphabetic characters, the letter-like
+/// numbers and marks included).
+bool is_letter(char32_t cp);
+/// A letter or one of the digits 0 to 9.
+bool is_letter_or_digit(char32_t cp);
+/// The simple upper-case mapping; the code point itself when it has none.
+char32_t to_upper(char32_t cp);
+/// The simple lower-case mapping; the code point itself when it has none.
+char32_t to_lower(char32_t cp);
 
 /// One character of a text: a code point, or a byte that is not part of valid UTF-8.
 struct Char {

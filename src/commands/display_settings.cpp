@@ -1,0 +1,199 @@
+#include "commands/display_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "commands/phrase_rules.h"
+#include "core/turn.h"
+#include "tasks/timer_workers.h"
+
+namespace mavu::commands {
+namespace {
+
+// The settings are not switched: their page is opened for the user to flip the switch.
+constexpr std::array k_settings_rows = {
+    KeyRow{"Mavu&battery saver", "battery saver",
+           "press win; wait 0.5; type Turn battery saver on or off; wait 0.5; press enter; "
+           "press enter",
+           "You can now turn on or off battery saver"},
+    KeyRow{"Mavu&night light", "night light",
+           "press win; wait 0.5; type night light; wait 0.5; press enter; press enter",
+           "You can now control night light"},
+    KeyRow{"Mavu&Bluetooth", "Bluetooth",
+           "press win; wait 0.5; type bluetooth; wait 0.5; press enter; press enter",
+           "Bluetooth settings are opened"},
+    KeyRow{"Mavu&flight mode", "flight mode",
+           "press win; wait 0.5; type airplane mode; wait 0.5; press enter; press enter",
+           "You can now control airplane mode"},
+    KeyRow{"Mavu&Wi-Fi", "Wi-Fi",
+           "press win; wait 0.5; type wi-fi; wait 0.5; press enter; press enter",
+           "Wi-Fi settings are opened"},
+};
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The spoken number as the brightness interface takes it; a number past its range is as
+// unreadable as a word.
+std::optional<int> spoken_percent(std::string_view said) {
+    const auto n = tasks::whole_number(last_word(said));
+    if (!n || *n < INT_MIN || *n > INT_MAX) return std::nullopt;
+    return static_cast<int>(*n);
+}
+
+// The brightness arithmetic is not limited to 0..100 (the reply writes the unlimited value);
+// only a sum past what the interface can carry is pinned to its ends, which the backends
+// treat as 0 or 100 anyway.
+int fade_target(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+void fixed_brightness_step(Turn& t, int step, const char* reply) {
+    auto& b = *t.io().os.brightness;
+    b.fade_to(fade_target(static_cast<long long>(b.current()) + step));
+    t.reply(reply + std::to_string(step < 0 ? -step : step));
+}
+
+// After the first sentence, a failing brightness interface is answered with its own text.
+void spoken_brightness(Turn& t, const char* intro, int sign, const char* reply) {
+    const auto n = spoken_percent(t.said());
+    if (!n) {
+        t.say(k_say_a_number);
+        return;
+    }
+    const std::string number = std::to_string(*n);
+    t.say(intro + number);
+    try {
+        auto& b = *t.io().os.brightness;
+        std::string text;
+        if (sign == 0) {
+            b.fade_to(*n);
+            text = reply + number;
+        } else {
+            const long long target = b.current() + static_cast<long long>(sign) * *n;
+            b.fade_to(fade_target(target));
+            text = reply + number + "..... Its " + std::to_string(target) + " now";
+        }
+        t.reply(text);
+    } catch (const std::exception& e) {
+        t.show(e.what());
+        t.say(e.what());
+        t.io().log().debug(e.what());
+    }
+}
+
+enum class VolumeStep { Raise, Lower, Set };
+
+// The reply repeats the last word as it was heard, sign and leading zeros included.
+void spoken_volume(Turn& t, VolumeStep step, const char* reply) {
+    const std::string word = last_word(t.said());
+    const auto n = tasks::whole_number(word);
+    if (!n) {
+        t.say(k_say_a_number);
+        return;
+    }
+    auto& v = t.io().volume;
+    const auto level = static_cast<double>(*n);
+    switch (step) {
+        case VolumeStep::Raise:
+            v.raise_volume(level);
+            break;
+        case VolumeStep::Lower:
+            v.lower_volume(level);
+            break;
+        case VolumeStep::Set:
+            try {
+                v.set_volume(level);
+            } catch (const winv::VolumeError&) {
+                t.say(k_say_a_number);
+                return;
+            }
+            break;
+    }
+    t.reply(reply + word);
+}
+
+}  // namespace
+
+std::string last_word(std::string_view said) {
+    auto end = said.size();
+    while (end > 0 && is_space(said[end - 1])) --end;
+    auto start = end;
+    while (start > 0 && !is_space(said[start - 1])) --start;
+    return std::string(said.substr(start, end - start));
+}
+
+namespace {
+
+// "=Mavu a|=Mavu b" and "=a|=b": the whole phrases of a row in each mode.
+std::pair<std::string, std::string> whole_phrases(std::initializer_list<std::string_view> list) {
+    std::string wake, conversation;
+    for (auto p : list) {
+        if (!wake.empty()) {
+            wake += '|';
+            conversation += '|';
+        }
+        wake += "=Mavu " + std::string(p);
+        conversation += "=" + std::string(p);
+    }
+    return {wake, conversation};
+}
+
+}  // namespace
+
+Run display_settings(Mode m) {
+    std::vector<Row> rows = key_rows(k_settings_rows);
+    const auto add = [&rows](std::string_view wake, std::string_view conversation, Handler act) {
+        rows.push_back(notation_row(wake, conversation, std::move(act)));
+    };
+    add("=Mavu increase brightness", "=increase brightness",
+        [](Turn& t) { fixed_brightness_step(t, 10, "I increased brightness by "); });
+    add("=Mavu decrease brightness", "=decrease brightness",
+        [](Turn& t) { fixed_brightness_step(t, -10, "I decreased brightness by "); });
+    add("Mavu&brightness to ", "brightness to ",
+        [](Turn& t) { spoken_brightness(t, "Setting brightness to ", 0, "I set brightness to "); });
+    add("Mavu&increase brightness", "increase brightness", [](Turn& t) {
+        spoken_brightness(t, "Increasing brightness by ", 1, "I increased brightness by ");
+    });
+    add("Mavu&decrease brightness|Mavu&degrees brightness",
+        "decrease brightness;degrees brightness", [](Turn& t) {
+            spoken_brightness(t, "Decreasing brightness by ", -1, "I decreased brightness by ");
+        });
+
+    // The fixed steps are 15 up and 10 down.
+    const auto up = whole_phrases({"increase volume", "increase the volume", "raise volume",
+                                   "increase sound", "raise sound"});
+    add(up.first, up.second, [](Turn& t) {
+        t.io().volume.raise_volume(15);
+        t.reply("I increased volume by 15");
+    });
+    const auto down = whole_phrases({"decrease volume", "decrease the volume", "degrees volume",
+                                     "degrees the volume", "lower volume", "decrease sound",
+                                     "degrees sound", "lower sound"});
+    add(down.first, down.second, [](Turn& t) {
+        t.io().volume.lower_volume(10);
+        t.reply("I decreased volume by 10");
+    });
+    add("Mavu&increase volume|Mavu&increase sound|Mavu&volume up|Mavu&volume app",
+        "increase volume|increase sound|volume up|volume app",
+        [](Turn& t) { spoken_volume(t, VolumeStep::Raise, "I increased volume by "); });
+    add("Mavu&decrease volume|Mavu&decrease sound|Mavu&volume down",
+        "decrease volume|decrease sound|volume down",
+        [](Turn& t) { spoken_volume(t, VolumeStep::Lower, "I decreased volume by "); });
+    add("Mavu&volume to ", "volume to ",
+        [](Turn& t) { spoken_volume(t, VolumeStep::Set, "I set volume to "); });
+    add("Mavu&unmute", "unmute", [](Turn& t) {
+        t.io().keys.press("volumemute");
+        t.reply("Unmuted, I'm listening you");
+    });
+    // Spoken before the key, while it can still be heard.
+    add("=Mavu mute|Mavu&mute ", "=mute|mute ", [](Turn& t) {
+        t.say("Muting, you will not hear me");
+        t.io().keys.press("volumemute");
+    });
+    return family_run("display, sound and radio settings", m, std::move(rows));
+}
+
+}  // namespace mavu::commands

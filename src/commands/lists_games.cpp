@@ -1,0 +1,332 @@
+#include "commands/lists_games.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+#include "commands/phrase_rules.h"
+#include "core/text.h"
+#include "core/turn.h"
+
+namespace mavu::commands {
+namespace {
+
+using namespace std::string_view_literals;
+
+// Longer phrases after the shorter ones they contain ("list" before "in the list") are part of
+// the behaviour: "is milk in the list" keeps "in the " after "list" has gone.
+constexpr std::array k_list_fillers = {"add to the list"sv, "add to list"sv, "add"sv,
+                                       "to the list"sv,     "to list"sv,     "list"sv,
+                                       "already"sv,         "in a list"sv,   "in the list"sv,
+                                       "in list"sv,         "does"sv,        "ok change name"sv,
+                                       "ok change"sv,       "change name"sv, "change"sv};
+constexpr std::array k_removal_fillers = {"remove"sv, "from list"sv, "from the list"sv,
+                                          "from a list"sv, "delete"sv};
+constexpr std::array k_choice_fillers = {
+    "mavu"sv, "make"sv,   "choice"sv, "choose"sv, "between"sv, "please"sv, "and"sv, "a"sv,
+    "what"sv, "should"sv, "i"sv,      "we"sv,     "watch"sv,   "of"sv,     "or"sv,  "vs"sv};
+constexpr std::array k_rps = {"rock"sv, "paper"sv, "scissors"sv};
+
+constexpr const char* k_games_shown =
+    "I have Spin a coin, Roll a dice, Random number, Random word, Random letter and Rock Paper "
+    "Scissors";
+constexpr const char* k_games_list =
+    "I have Spin a coin, roll a dice, random number, random word, random letter and rock paper "
+    "scissors";
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_space(text[i])) ++i;
+        const auto start = i;
+        while (i < text.size() && !is_space(text[i])) ++i;
+        if (i > start) words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+// Filler removal rewrites the utterance in place: later rules, the unguarded outcomes among
+// them, see what is left.
+std::string& strip(Turn& t, std::span<const std::string_view> fillers) {
+    remove_fillers(t.said(), fillers);
+    if (t.wake()) remove_fillers(t.said(), {"Mavu"sv});
+    return t.said();
+}
+
+std::string quoted(const std::string& item) {
+    const bool single = item.find('\'') != std::string::npos;
+    const bool dbl = item.find('"') != std::string::npos;
+    const char quote = single && !dbl ? '"' : '\'';
+    std::string out(1, quote);
+    for (char c : item) {
+        if (c == '\\' || c == quote) out += '\\';
+        out += c;
+    }
+    return out + quote;
+}
+
+std::string random_letter(Turn& t) {
+    return std::string(1, static_cast<char>('a' + t.io().os.random->below(26)));
+}
+
+using Rows = std::vector<Row>;
+
+void add(Rows& rows, std::string_view wake, std::string_view conversation, Handler act) {
+    rows.push_back(notation_row(wake, conversation, std::move(act)));
+}
+
+void add_item(ListsState& s, Turn& t) {
+    const std::string item = strip(t, k_list_fillers);
+    s.list.push_back(item);
+    t.reply("I added" + item + "to the list, Already in the list.. ." + list_text(s.list));
+}
+
+void is_in_list(ListsState& s, Turn& t) {
+    const std::string& item = strip(t, k_list_fillers);
+    const bool found = std::find(s.list.begin(), s.list.end(), item) != s.list.end();
+    t.reply(found ? "You already added it" : "No, you haven't added it");
+}
+
+// An item that is not there fails the command: nothing is said and the list stays.
+void remove_item(ListsState& s, Turn& t) {
+    const std::string& item = strip(t, k_removal_fillers);
+    const auto it = std::find(s.list.begin(), s.list.end(), item);
+    if (it == s.list.end()) throw std::runtime_error("list.remove(x): x not in list");
+    s.list.erase(it);
+    t.say(list_text(s.list));
+}
+
+// Before any copy there is nothing to merge: the list is kept as it is rather than replaced by
+// nothing, and read out.
+void merge(ListsState& s, Turn& t) {
+    if (s.list2 && s.list3) {
+        std::vector<std::string> merged = *s.list2;
+        merged.insert(merged.end(), s.list3->begin(), s.list3->end());
+        s.list = std::move(merged);
+    }
+    t.say(list_text(s.list));
+}
+
+void games(Turn& t, const std::string& reply) {
+    t.show(k_games_shown);
+    t.reply(reply);
+}
+
+void random_number(Turn& t) {
+    const auto range = random_number_range(t.said());
+    const auto n =
+        std::to_string(range.low + draw_below(*t.io().os.random, range.high - range.low));
+    t.reply("I choose" + n);
+    t.show(n);
+}
+
+void random_word(Turn& t) {
+    const int length = 3 + t.io().os.random->below(7);
+    std::string word;
+    for (int i = 0; i < length; ++i) {
+        const auto letter = random_letter(t);
+        t.show(letter);
+        if (!word.empty()) word += ' ';
+        word += letter;
+    }
+    t.show("It's --  " + word);
+    t.reply("It's " + word);
+}
+
+void choose(Turn& t) {
+    const auto options = choice_options(t.said());
+    if (options.empty()) throw std::runtime_error("no option left to choose from");
+    const auto& option = options[draw_below(*t.io().os.random, options.size())];
+    t.show("I choose " + option);
+    t.reply("I choose " + option);
+}
+
+// The cell texts for the user's word against the assistant's choice: draw, lost, won.
+std::string_view outcome(std::string_view user, std::string_view mine) {
+    if (user == mine) return "It's a draw, I choosed";
+    const bool user_wins = (user == "rock" && mine == "scissors") ||
+                           (user == "paper" && mine == "rock") ||
+                           (user == "scissors" && mine == "paper");
+    return user_wins ? "You won, I choosed" : "You lost, I choosed";
+}
+
+// One unguarded rule per choice of the assistant; with the choice in the predicate only the
+// rule of the current game can hold, and none before the first game.
+// In wake mode the outcome also opens a conversation, though it does not handle the utterance.
+void add_outcomes(Rows& rows, ListsState& s, std::string_view user) {
+    for (auto mine : k_rps) {
+        const auto game = [&s, mine] { return s.rps && *s.rps == mine && !s.game_started_now; };
+        Row row;
+        row.wake = with_wake_word(when(game) && has(user));
+        row.conversation = {when(game) && has(user)};
+        row.act = [&s, user](Turn& t) {
+            t.say(std::string(outcome(user, *s.rps)) + *s.rps);
+            if (t.wake()) t.state().w += 1;
+        };
+        row.after = After::KeepMode;
+        row.guard = Guard::Unguarded;
+        rows.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
+void new_utterance(ListsState& s) {
+    s.game_started_now = false;
+}
+
+std::string list_text(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ", ";
+        out += quoted(items[i]);
+    }
+    return out + "]";
+}
+
+NumberRange random_number_range(std::string_view said) {
+    std::vector<std::uint64_t> numbers;
+    for (const auto& w : words_of(said)) {
+        if (!std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::uint64_t n = 0;
+        const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
+        if (ec != std::errc() || p != w.data() + w.size())
+            throw std::runtime_error("the number " + w + " is too large");
+        numbers.push_back(n);
+    }
+    if (numbers.empty()) return {};
+    if (numbers.size() == 1) throw std::runtime_error("a range needs two numbers");
+    std::sort(numbers.begin(), numbers.end());
+    if (numbers[0] == numbers[1])
+        throw std::runtime_error("empty range for randrange(" + std::to_string(numbers[0]) + ", " +
+                                 std::to_string(numbers[1]) + ")");
+    return {numbers[0], numbers[1]};
+}
+
+std::uint64_t draw_below(platform::Random& random, std::uint64_t n) {
+    if (n == 0) throw std::invalid_argument("nothing to draw from");
+    if (n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        return static_cast<std::uint64_t>(random.below(static_cast<int>(n)));
+    // Wider ranges: 63 random bits from three draws, drawn again past the last whole multiple
+    // of n so that every value stays equally likely.
+    constexpr std::uint64_t span = std::uint64_t{1} << 63;
+    const std::uint64_t limit = span - span % n;
+    while (true) {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 3; ++i)
+            bits = (bits << 21) | static_cast<std::uint64_t>(random.below(1 << 21));
+        if (bits < limit) return bits % n;
+    }
+}
+
+std::vector<std::string> choice_options(std::string_view said) {
+    std::string lower(said);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
+    auto words = words_of(lower);
+    for (auto filler : k_choice_fillers) {
+        const auto it = std::find(words.begin(), words.end(), filler);
+        if (it != words.end()) words.erase(it);
+    }
+    return words;
+}
+
+Run lists(ListsState& s, Mode m) {
+    Rows run;
+    add(run, "Mavu& new list", " new list", [](Turn& t) { strip(t, k_list_fillers); });
+    add(run, "Mavu&add to &list", "add to the list;add to list;add & to the list;add & to list",
+        [&s](Turn& t) { add_item(s, t); });
+    add(run, "Mavu&what&list",
+        "what's in the list;what is in the list;what's in list;what is in list",
+        [&s](Turn& t) { t.say(list_text(s.list)); });
+    add(run, "Mavu&how many&list",
+        "how many items are in the list;how many items in the list;how many items are in list;"
+        "how many items in list;how many items in a list",
+        [&s](Turn& t) { t.say(std::to_string(s.list.size()) + list_text(s.list)); });
+    add(run, "Mavu& in &list", " in list; in the list; in a list",
+        [&s](Turn& t) { is_in_list(s, t); });
+    return family_run("lists", m, std::move(run));
+}
+
+Run list_editing_and_chance(ListsState& s, Mode m) {
+    Rows run;
+    add(run, "Mavu&remove&list", "remove from list; from list; from a list; from the list",
+        [&s](Turn& t) { remove_item(s, t); });
+    add(run, "Mavu&copy&list ", "copy of list ;copy of the list ;copy of a list ", [&s](Turn& t) {
+        s.list2 = s.list;
+        s.list3 = *s.list2;
+        t.reply("I made a copy of the list");
+    });
+    add(run, "Mavu&clear&list", "clear list;clear the list", [&s](Turn& t) {
+        s.list.clear();
+        t.reply("[]List is empty");
+    });
+    add(run, "Mavu&merge&list|Mavu&combine&list", "merge lists;combine lists",
+        [&s](Turn& t) { merge(s, t); });
+    add(run, "Mavu&have&game|Mavu& game", "have game", [](Turn& t) {
+        games(t, std::string("Yes, of course. Which game you want to play?") + k_games_list);
+    });
+    add(run, "", "games& you have", [](Turn& t) {
+        games(t,
+              "I have spin a coin, random number, random word, roll a dice, random letter and "
+              "rock paper scissors");
+    });
+    add(run, "", " game",
+        [](Turn& t) { games(t, std::string("Which game you want to play?") + k_games_list); });
+    add(run, "Mavu&roll&dice|Mavu&roll&die", "roll&dice;roll&die", [](Turn& t) {
+        const auto d = std::to_string(1 + t.io().os.random->below(6));
+        t.say("Okay, rolling...And it is,..." + d);
+        t.state().repeat = "It is,..." + d;
+    });
+    add(run, "Mavu&flip&coin|Mavu&spin&coin|Mavu&spin&again",
+        "spin&coin;spin&again;paint&coin;beam&echoing;steam&coin;beam&coin", [](Turn& t) {
+            const std::string h = t.io().os.random->below(2) == 0 ? "heads" : "tails";
+            t.say("Okay, spinning...And it is,..." + h);
+            t.state().repeat = "It is,..." + h;
+        });
+    add(run, "Mavu&random letter", "random letter", [](Turn& t) {
+        const auto l = random_letter(t);
+        t.show("It's --  " + l);
+        t.reply("It's " + l);
+    });
+    add(run, "Mavu&random number|Mavu&pick a number",
+        "=choose a random number;=choose random number;=random number;random number;"
+        "pick a number",
+        random_number);
+    add(run, "Mavu&random word", "random word", random_word);
+    return family_run("list editing, games and chance", m, std::move(run));
+}
+
+Run choices(ListsState& s, Mode m) {
+    Rows run;
+    add(run, "Mavu&choose between|Mavu&make&choice", "choose between;make&choice", choose);
+    add(run, "Mavu&rock paper scissors", "rock paper scissors", [&s](Turn& t) {
+        s.rps = std::string(k_rps[static_cast<std::size_t>(t.io().os.random->below(3))]);
+        s.game_started_now = true;
+        t.say("Ready?Game starts in...321I choose" + *s.rps);
+    });
+    return family_run("choose between, rock paper scissors", m, std::move(run));
+}
+
+Run rock_and_paper_outcomes(ListsState& s, Mode m) {
+    Rows run;
+    add_outcomes(run, s, "rock");
+    add_outcomes(run, s, "paper");
+    return family_run("rock and paper outcomes", m, std::move(run));
+}
+
+Run scissors_outcomes(ListsState& s, Mode m) {
+    Rows run;
+    add_outcomes(run, s, "scissors");
+    return family_run("scissors outcomes", m, std::move(run));
+}
+
+}  // namespace mavu::commands

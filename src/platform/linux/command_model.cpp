@@ -1,0 +1,306 @@
+#include "platform/linux/command_model.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/linux/arpa_model.h"
+
+extern char** environ;
+
+namespace mavu::linux_backend {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, 19> k_units = {
+    "one",     "two",     "three",     "four",     "five",    "six",      "seven",
+    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen", "fourteen",
+    "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+constexpr std::array<const char*, 8> k_tens = {"twenty", "thirty",  "forty",  "fifty",
+                                               "sixty",  "seventy", "eighty", "ninety"};
+
+// Spoken numbers in the forms the number rules read once they are written as digits.
+constexpr std::array<const char*, 12> k_number_templates = {
+    "# times # plus #",
+    "# times #",
+    "# plus #",
+    "# minus #",
+    "# divided by #",
+    "# multiplied by #",
+    "set a timer for # minutes",
+    "set a timer for # seconds",
+    "set an alarm for # #",
+    "remind me in # minutes",
+    "convert # miles to kilometers",
+    "volume # percent",
+};
+
+// The spoken form of the k-th number of a small, fixed spread over 1..99.
+std::string number_words(unsigned k) {
+    const unsigned n = (k * 37u) % 99u + 1u;
+    if (n < 20) return k_units[n - 1];
+    std::string out = k_tens[n / 10 - 2];
+    if (n % 10) out += std::string(" ") + k_units[n % 10 - 1];
+    return out;
+}
+
+// espeak-ng's mnemonics, longest first within each leading character so that "aI@" wins over
+// "aI" and "a".
+struct PhoneMap {
+    std::string_view espeak;
+    std::string_view cmu;
+};
+constexpr std::array<PhoneMap, 76> k_phones = {{
+    {"aI@", "AY ER"}, {"aI3", "AY ER"}, {"aU@", "AW ER"}, {"i@3", "IH R"}, {"aI", "AY"},
+    {"aU", "AW"},     {"a#", "AH"},     {"a2", "AH"},     {"aa", "AE"},    {"a", "AE"},
+    {"A@", "AA R"},   {"A:", "AA"},     {"A", "AA"},      {"e@", "EH R"},  {"eI", "EY"},
+    {"e#", "EH"},     {"e", "EH"},      {"E", "EH"},      {"i@", "IH R"},  {"i:", "IY"},
+    {"i", "IY"},      {"I#", "IH"},     {"I2", "IH"},     {"I", "IH"},     {"O@", "AO R"},
+    {"O:", "AO"},     {"OI", "OY"},     {"O", "AO"},      {"o@", "AO R"},  {"oU", "OW"},
+    {"o", "OW"},      {"0", "AA"},      {"u:", "UW"},     {"u", "UW"},     {"U@", "UH R"},
+    {"U", "UH"},      {"V", "AH"},      {"3:", "ER"},     {"3", "ER"},     {"@L", "AH L"},
+    {"@5", "AH L"},   {"@2", "AH"},     {"@", "AH"},      {"tS", "CH"},    {"t#", "T"},
+    {"t2", "T"},      {"t", "T"},       {"dZ", "JH"},     {"d#", "D"},     {"d", "D"},
+    {"p", "P"},       {"b", "B"},       {"k", "K"},       {"g", "G"},      {"f", "F"},
+    {"v", "V"},       {"T", "TH"},      {"D", "DH"},      {"s", "S"},      {"z", "Z"},
+    {"S", "SH"},      {"Z", "ZH"},      {"h", "HH"},      {"m", "M"},      {"n-", "N"},
+    {"n", "N"},       {"N", "NG"},      {"l-", "L"},      {"l", "L"},      {"r-", "R"},
+    {"r", "R"},       {"w", "W"},       {"j", "Y"},       {"x", "K"},      {"C", "HH"},
+    {"R", "R"},
+}};
+
+// Runs espeak-ng with the argument vector and returns what it printed.
+std::string run_espeak(const std::vector<std::string>& argv) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("espeak-ng: no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    if (started == 0) {
+        char buf[512];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+            text.append(buf, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    if (started != 0) throw std::runtime_error("espeak-ng cannot be started");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("espeak-ng failed");
+    return text;
+}
+
+std::set<std::string> dictionary_words(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read the dictionary " + path);
+    std::set<std::string> words;
+    for (std::string line; std::getline(in, line);) {
+        const auto end = line.find_first_of(" \t(");
+        words.insert(line.substr(0, end));
+    }
+    return words;
+}
+
+std::string joined_texts(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const auto& t : texts) all += t + "\n";
+    return all;
+}
+
+}  // namespace
+
+GeneralModel GeneralModel::installed() {
+    const std::string root = MAVU_SPHINX_MODEL_DIR "/en-us";
+    return {root + "/en-us", root + "/cmudict-en-us.dict", root + "/en-us.lm.bin"};
+}
+
+std::optional<std::string> GeneralModel::missing() const {
+    for (const auto& path : {acoustic + "/mdef", dictionary, language_model}) {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) return path + " is missing (Debian package pocketsphinx-en-us)";
+    }
+    return std::nullopt;
+}
+
+std::string default_command_model_dir() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return std::string(cache) + "/mavu/language-model";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.cache/mavu/language-model";
+}
+
+std::vector<std::string> corpus_words(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool kept = true;
+    const auto flush = [&] {
+        if (!word.empty() && kept) words.push_back(word);
+        word.clear();
+        kept = true;
+    };
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isspace(c)) {
+            flush();
+        } else if (std::isalpha(c) || c == '\'') {
+            word += static_cast<char>(std::tolower(c));
+        } else if (c != '.' && c != ',' && c != '?' && c != '!') {
+            // Digits and signs: the recogniser writes them from spoken words, never hears them.
+            kept = false;
+        }
+    }
+    flush();
+    return words;
+}
+
+std::vector<std::vector<std::string>> command_corpus(const std::vector<std::string>& texts) {
+    std::vector<std::vector<std::string>> corpus;
+    for (const auto& text : texts) {
+        auto words = corpus_words(text);
+        if (words.empty()) continue;
+        corpus.push_back(words);
+        if (words.front() != "mavu") {
+            words.insert(words.begin(), "mavu");
+            corpus.push_back(words);
+            words.insert(words.begin(), "hey");
+            corpus.push_back(words);
+        }
+    }
+    unsigned k = 0;
+    for (const char* pattern : k_number_templates) {
+        for (int round = 0; round < 12; ++round) {
+            std::string sentence;
+            for (const char* c = pattern; *c; ++c)
+                sentence += *c == '#' ? number_words(k++) : std::string(1, *c);
+            corpus.push_back(corpus_words(sentence));
+        }
+    }
+    return corpus;
+}
+
+std::string cmu_phones_from_espeak(std::string_view espeak) {
+    std::string out;
+    std::string last;
+    std::size_t i = 0;
+    while (i < espeak.size()) {
+        const PhoneMap* found = nullptr;
+        for (const auto& p : k_phones) {
+            if (espeak.substr(i).starts_with(p.espeak) &&
+                (!found || p.espeak.size() > found->espeak.size()))
+                found = &p;
+        }
+        if (!found) {
+            ++i;  // stress marks, syllable and word breaks, length marks on their own
+            continue;
+        }
+        i += found->espeak.size();
+        // espeak writes a doubled consonant across a syllable break ("dd"); CMU has one.
+        if (std::string(found->cmu) == last && found->cmu.find(' ') == std::string_view::npos &&
+            found->cmu.size() <= 2 &&
+            std::string_view("AEIOU").find(found->cmu[0]) == std::string_view::npos)
+            continue;
+        if (!out.empty()) out += ' ';
+        out += found->cmu;
+        last = std::string(found->cmu);
+    }
+    return out;
+}
+
+std::string espeak_phonemes(const std::string& word) {
+    auto text = run_espeak({"espeak-ng", "-q", "-x", "-v", "en-us", word});
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.erase(0, 1);
+    return text;
+}
+
+bool command_model_current(const CommandModelFiles& files, const std::vector<std::string>& texts) {
+    std::ifstream in(files.texts(), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream stored;
+    stored << in.rdbuf();
+    std::error_code ec;
+    return stored.str() == joined_texts(texts) && fs::exists(files.arpa(), ec) &&
+           fs::exists(files.dictionary(), ec) && fs::exists(files.casing(), ec);
+}
+
+void build_command_model(const CommandModelFiles& files, const std::vector<std::string>& texts,
+                         const GeneralModel& general) {
+    fs::create_directories(files.dir);
+    // Until the texts are written again, the folder holds no complete model.
+    std::error_code ec;
+    fs::remove(files.texts(), ec);
+    const auto corpus = command_corpus(texts);
+    const auto known = dictionary_words(general.dictionary);
+
+    std::set<std::string> vocabulary;
+    for (const auto& s : corpus) vocabulary.insert(s.begin(), s.end());
+    std::ostringstream extra;
+    for (const auto& word : vocabulary) {
+        if (known.count(word)) continue;
+        const auto phones = cmu_phones_from_espeak(espeak_phonemes(word));
+        if (!phones.empty()) extra << word << ' ' << phones << '\n';
+    }
+
+    // The written forms with capitals, as the rules spell them ("Mavu", "I", "New Year").
+    std::map<std::string, std::string> casing;
+    for (const auto& text : texts) {
+        std::istringstream in(text);
+        for (std::string word; in >> word;) {
+            std::string lower;
+            bool capital = false;
+            for (const char c : word) {
+                capital = capital || std::isupper(static_cast<unsigned char>(c));
+                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            if (capital && corpus_words(word).size() == 1 && corpus_words(word)[0] == lower)
+                casing.emplace(lower, word);
+        }
+    }
+
+    const auto write = [&](const std::string& path, const std::string& content) {
+        const std::string temporary = path + ".new";
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << content;
+        out.close();
+        if (!out) throw std::runtime_error("cannot write " + temporary);
+        fs::rename(temporary, path);
+    };
+    write(files.arpa(), arpa_trigram_model(corpus));
+    write(files.dictionary(), extra.str());
+    std::string casing_text;
+    for (const auto& [lower, written] : casing) casing_text += lower + ' ' + written + '\n';
+    write(files.casing(), casing_text);
+    // Last: its presence says the rest is complete.
+    write(files.texts(), joined_texts(texts));
+}
+
+std::map<std::string, std::string> read_casing(const CommandModelFiles& files) {
+    std::map<std::string, std::string> casing;
+    std::ifstream in(files.casing());
+    for (std::string lower, written; in >> lower >> written;) casing[lower] = written;
+    return casing;
+}
+
+}  // namespace mavu::linux_backend

@@ -1,0 +1,65 @@
+#pragma once
+// The command language model: what the assistant understands, as a trigram model over the
+// texts of its rules, with pronunciations for the words the general dictionary lacks. Built
+// once into a folder (a cache) and rebuilt when the rule texts change.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mavu::linux_backend {
+
+/// The general English model of pocketsphinx: acoustic model folder, dictionary, n-gram model.
+struct GeneralModel {
+    std::string acoustic;
+    std::string dictionary;
+    std::string language_model;
+    /// The model installed by the pocketsphinx-en-us package.
+    static GeneralModel installed();
+    /// What is missing of it, if anything.
+    std::optional<std::string> missing() const;
+};
+
+/// The files of a command model in its folder.
+struct CommandModelFiles {
+    std::string dir;
+    std::string arpa() const { return dir + "/command.arpa"; }
+    /// Words the general dictionary lacks, in its format ("mavu M AA V UW").
+    std::string dictionary() const { return dir + "/extra.dict"; }
+    /// The written form of words the rules spell with capitals ("mavu Mavu").
+    std::string casing() const { return dir + "/casing.txt"; }
+    /// The rule texts it was built from, to tell when it is out of date.
+    std::string texts() const { return dir + "/texts.txt"; }
+};
+
+/// ~/.cache/mavu/language-model, or under $XDG_CACHE_HOME when that is set.
+std::string default_command_model_dir();
+
+/// The sentences of the corpus: each rule text as it is, after the wake word, and spoken
+/// numbers in the sums, amounts and times that the number rules read.
+std::vector<std::vector<std::string>> command_corpus(const std::vector<std::string>& texts);
+
+/// Lower-case words of a text with everything but letters and apostrophes dropped.
+std::vector<std::string> corpus_words(std::string_view text);
+
+/// CMU phones ("M AA V UW") for espeak-ng's phoneme mnemonics ("m'A:vu:").
+std::string cmu_phones_from_espeak(std::string_view espeak);
+
+/// espeak-ng's phonemes of one word (the espeak-ng program, American English). Throws
+/// std::runtime_error when the program cannot be run.
+std::string espeak_phonemes(const std::string& word);
+
+/// Whether the folder holds a model built from exactly these texts.
+bool command_model_current(const CommandModelFiles& files, const std::vector<std::string>& texts);
+
+/// Builds the model of the texts into the folder (created when missing). Throws
+/// std::runtime_error when it cannot be written.
+void build_command_model(const CommandModelFiles& files, const std::vector<std::string>& texts,
+                         const GeneralModel& general);
+
+/// The casing table of a built model.
+std::map<std::string, std::string> read_casing(const CommandModelFiles& files);
+
+}  // namespace mavu::linux_backend

@@ -1,0 +1,114 @@
+#include "platform/linux/recogniser_sphinx.h"
+
+#include <pocketsphinx.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "base/spoken_numbers.h"
+#include "platform/errors.h"
+
+namespace mavu::linux_backend {
+namespace {
+
+struct NgramDeleter {
+    void operator()(ngram_model_t* m) const { ngram_model_free(m); }
+};
+using Ngram = std::unique_ptr<ngram_model_t, NgramDeleter>;
+
+}  // namespace
+
+SphinxDecoder::SphinxDecoder(const SphinxOptions& o) {
+    if (const auto missing = o.general.missing()) throw std::runtime_error(*missing);
+    cmd_ln_t* config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", o.general.acoustic.c_str(), "-dict",
+                    o.general.dictionary.c_str(), "-logfn", "/dev/null", nullptr);
+    if (!config) throw std::runtime_error("pocketsphinx refused its configuration");
+    m_ps = ps_init(config);
+    if (!m_ps) {
+        cmd_ln_free_r(config);
+        throw std::runtime_error("pocketsphinx cannot load the model in " + o.general.acoustic);
+    }
+    Ngram general(ngram_model_read(config, o.general.language_model.c_str(), NGRAM_AUTO,
+                                   ps_get_logmath(m_ps)));
+    cmd_ln_free_r(config);  // the decoder holds its own reference
+    if (!general) throw std::runtime_error("cannot read " + o.general.language_model);
+
+    ngram_model_t* search_model = nullptr;
+    if (o.command_model_dir.empty()) {
+        search_model = general.release();
+    } else {
+        const CommandModelFiles files{o.command_model_dir};
+        // The command model's words that the general dictionary lacks, before the search is made,
+        // so that the search knows them.
+        std::ifstream extra(files.dictionary());
+        for (std::string line; std::getline(extra, line);) {
+            std::istringstream in(line);
+            std::string word, phone, phones;
+            in >> word;
+            while (in >> phone) phones += (phones.empty() ? "" : " ") + phone;
+            if (!word.empty() && !phones.empty())
+                ps_add_word(m_ps, word.c_str(), phones.c_str(), FALSE);
+        }
+        Ngram command(ngram_model_read(ps_get_config(m_ps), files.arpa().c_str(), NGRAM_ARPA,
+                                       ps_get_logmath(m_ps)));
+        if (!command) throw std::runtime_error("cannot read " + files.arpa());
+        ngram_model_t* models[] = {general.get(), command.get()};
+        char general_name[] = "general";
+        char command_name[] = "command";
+        char* names[] = {general_name, command_name};
+        const float32 weights[] = {1.0f - o.command_weight, o.command_weight};
+        search_model = ngram_model_set_init(ps_get_config(m_ps), models, names, weights, 2);
+        if (!search_model) throw std::runtime_error("cannot interpolate the language models");
+        // The set holds the models from here on.
+        general.release();
+        command.release();
+        m_casing = read_casing(files);
+    }
+    // The search owns the model from here on.
+    const int set = ps_set_lm(m_ps, "mavu", search_model);
+    if (set < 0 || ps_set_search(m_ps, "mavu") < 0)
+        throw std::runtime_error("pocketsphinx cannot search with the language model");
+}
+
+SphinxDecoder::~SphinxDecoder() {
+    if (m_ps) ps_free(m_ps);
+}
+
+std::string SphinxDecoder::decode(const std::vector<std::int16_t>& samples) {
+    if (ps_start_utt(m_ps) < 0) throw std::runtime_error("pocketsphinx cannot start");
+    ps_process_raw(m_ps, samples.data(), samples.size(), FALSE, TRUE);
+    ps_end_utt(m_ps);
+    std::int32_t score = 0;
+    const char* hyp = ps_get_hyp(m_ps, &score);
+    std::string words;
+    // The hypothesis holds no fillers; word variants carry "(2)" only in segment lists.
+    if (hyp) words = hyp;
+    return written_transcript(words, m_casing);
+}
+
+std::string written_transcript(const std::string& words,
+                               const std::map<std::string, std::string>& casing) {
+    std::istringstream in(words);
+    std::string out;
+    for (std::string word; in >> word;) {
+        if (const auto it = casing.find(word); it != casing.end()) word = it->second;
+        if (word == "i") word = "I";
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return written_numbers(out);
+}
+
+platform::Phrase OfflineRecogniser::listen() {
+    return platform::Phrase{m_microphone->capture(), PulseMicrophone::k_sample_rate, {}};
+}
+
+std::string OfflineRecogniser::recognise(const platform::Phrase& phrase, const std::string&) {
+    if (!phrase.text.empty()) return phrase.text;
+    const auto text = m_decoder->decode(phrase.samples);
+    if (text.empty()) throw platform::SpeechNotRecognised("no words were recognised");
+    return text;
+}
+
+}  // namespace mavu::linux_backend

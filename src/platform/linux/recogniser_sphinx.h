@@ -1,0 +1,62 @@
+#pragma once
+// Offline speech-to-text with pocketsphinx: the general English model, biased toward the
+// assistant's commands by interpolating it with the command model, and the microphone.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/command_model.h"
+#include "platform/linux/microphone_pulse.h"
+#include "platform/recogniser.h"
+
+struct ps_decoder_s;
+
+namespace mavu::linux_backend {
+
+struct SphinxOptions {
+    GeneralModel general = GeneralModel::installed();
+    /// The command model's folder; empty decodes with the general model alone.
+    std::string command_model_dir;
+    /// The command model's share of the interpolated probability.
+    float command_weight = 0.9f;
+};
+
+/// One pocketsphinx decoder. Not safe to share between threads.
+class SphinxDecoder {
+  public:
+    /// Loads the models. Throws std::runtime_error naming what is missing or unreadable.
+    explicit SphinxDecoder(const SphinxOptions& options);
+    ~SphinxDecoder();
+    SphinxDecoder(const SphinxDecoder&) = delete;
+    SphinxDecoder& operator=(const SphinxDecoder&) = delete;
+
+    /// The words heard in 16 kHz mono audio, lower-case except where the rules spell a word
+    /// with capitals ("Mavu"); empty when nothing was made of it.
+    std::string decode(const std::vector<std::int16_t>& samples);
+
+  private:
+    ps_decoder_s* m_ps = nullptr;
+    std::map<std::string, std::string> m_casing;
+};
+
+/// The written form of a decoded text: the rules' casing and spoken numbers as digits.
+std::string written_transcript(const std::string& words,
+                               const std::map<std::string, std::string>& casing);
+
+/// The microphone and the offline decoder as the listening loop's recogniser.
+class OfflineRecogniser final : public platform::Recogniser {
+  public:
+    OfflineRecogniser(std::unique_ptr<PulseMicrophone> microphone,
+                      std::unique_ptr<SphinxDecoder> decoder)
+        : m_microphone(std::move(microphone)), m_decoder(std::move(decoder)) {}
+    platform::Phrase listen() override;
+    std::string recognise(const platform::Phrase& phrase, const std::string& language) override;
+
+  private:
+    std::unique_ptr<PulseMicrophone> m_microphone;
+    std::unique_ptr<SphinxDecoder> m_decoder;
+};
+
+}  // namespace mavu::linux_backend

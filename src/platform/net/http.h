@@ -1,0 +1,85 @@
+#pragma once
+// The one way this program talks HTTP to an outside service. Every request is bounded: a
+// connect and a total time-out, a cap on the body it will keep, a limited number of redirects
+// that never go from https down to plain http, and only http and https at all. Replies that are
+// JSON are parsed with a bound on their nesting, so a hostile reply cannot exhaust the stack.
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mavu::platform::net {
+
+struct HttpLimits {
+    /// Longest wait for the connection to be made.
+    long connect_timeout_ms = 5000;
+    /// Longest wait for the whole exchange, connection and redirects included.
+    long timeout_ms = 10000;
+    /// Largest body kept; a longer one fails the request with HttpFailure::TooLarge.
+    std::size_t max_body_bytes = 2 * 1024 * 1024;
+    /// Redirects followed; 0 follows none (a 3xx is then returned as it came).
+    long max_redirects = 5;
+};
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    /// "Name: value"
+    std::vector<std::string> headers;
+    /// Sent when method is "POST".
+    std::string body;
+    HttpLimits limits;
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+    std::string content_type;
+};
+
+enum class HttpFailure { Connect, Timeout, TooLarge, Redirect, Reset, Other };
+
+/// A request that did not end with a reply. The message names what went wrong, never the
+/// address asked for (it may carry a key).
+class HttpError : public std::runtime_error {
+  public:
+    HttpError(HttpFailure kind, const std::string& message)
+        : std::runtime_error(message), m_kind(kind) {}
+    HttpFailure kind() const { return m_kind; }
+
+  private:
+    HttpFailure m_kind;
+};
+
+/// One exchange, blocking for at most the request's time-out. Error statuses (4xx, 5xx) are
+/// replies and come back in HttpResponse::status; only a failed exchange throws HttpError.
+/// Safe from several threads at once.
+HttpResponse http_request(const HttpRequest& request);
+
+/// Parses a JSON text whose arrays and objects nest at most max_depth deep; deeper text is
+/// refused before the parser sees it. Throws std::runtime_error for deep or malformed text.
+nlohmann::json parse_json(std::string_view body, int max_depth = 32);
+
+/// For streaming and multipart clients: a libcurl easy handle with the safety options above
+/// set (time-outs, protocols, the redirect rule, CURLOPT_MAXFILESIZE from max_body_bytes, no
+/// signals). The caller adds its own callbacks; its write callback must still stop at
+/// max_body_bytes, since a body without a stated length is not capped by libcurl. The handle's
+/// CURLOPT_PRIVATE and CURLOPT_PREREQFUNCTION belong to the redirect rule and must not be
+/// changed.
+struct CurlDeleter {
+    void operator()(CURL* curl) const;
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits);
+
+/// Whether a redirect from one address to the next keeps to the rule: from https only to
+/// https, from http to http or https, and never to another scheme.
+bool redirect_allowed(std::string_view from_url, std::string_view to_url);
+
+}  // namespace mavu::platform::net

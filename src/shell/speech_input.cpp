@@ -1,0 +1,82 @@
+#include "shell/speech_input.h"
+
+#include "shell/command_phrases.h"
+#include "shell/console.h"
+#ifdef MAVU_WITH_SPHINX
+#include "platform/linux/command_model.h"
+#include "platform/linux/recogniser_sphinx.h"
+#endif
+
+namespace mavu {
+namespace {
+
+#ifdef MAVU_WITH_SPHINX
+std::unique_ptr<platform::Recogniser> offline_recogniser(platform::Logger& log) {
+    using namespace linux_backend;
+    const auto general = GeneralModel::installed();
+    if (const auto missing = general.missing()) throw std::runtime_error(*missing);
+    const CommandModelFiles files{default_command_model_dir()};
+    const auto texts = command_phrase_texts();
+    if (!command_model_current(files, texts)) {
+        log.info("offline recogniser: building the command language model in " + files.dir);
+        build_command_model(files, texts, general);
+    }
+    auto microphone = std::make_unique<PulseMicrophone>();
+    microphone->check();
+    auto decoder = std::make_unique<SphinxDecoder>(SphinxOptions{general, files.dir});
+    return std::make_unique<OfflineRecogniser>(std::move(microphone), std::move(decoder));
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<platform::Recogniser> make_recogniser(const Settings& settings, std::istream& in,
+                                                      std::ostream& err, platform::Logger& log) {
+    const auto& kind = settings.recogniser;
+    std::string why;
+    if (kind == "typed") return std::make_unique<TypedPhrases>(in);
+    try {
+        if (kind == "offline") {
+#ifdef MAVU_WITH_SPHINX
+            return offline_recogniser(log);
+#else
+            throw std::runtime_error("this build has no offline recogniser (pocketsphinx)");
+#endif
+        }
+        if (kind == "online")
+            throw std::runtime_error("the online recogniser is not part of this build yet");
+        throw std::runtime_error("there is no recogniser called \"" + kind + "\"");
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    const std::string line =
+        "speech recognition (" + kind + "): " + why + "; type phrases on standard input instead";
+    log.warning(line);
+    err << "mavu: " << line << std::endl;
+    return std::make_unique<TypedPhrases>(in);
+}
+
+int build_language_model(std::ostream& out, std::ostream& err) {
+#ifdef MAVU_WITH_SPHINX
+    using namespace linux_backend;
+    try {
+        const auto general = GeneralModel::installed();
+        if (const auto missing = general.missing()) throw std::runtime_error(*missing);
+        const CommandModelFiles files{default_command_model_dir()};
+        const auto texts = command_phrase_texts();
+        build_command_model(files, texts, general);
+        out << "mavu: built the command language model from " << texts.size() << " rule texts in "
+            << files.dir << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "mavu: cannot build the command language model: " << e.what() << "\n";
+        return 1;
+    }
+#else
+    (void)out;
+    err << "mavu: this build has no offline recogniser (pocketsphinx)\n";
+    return 1;
+#endif
+}
+
+}  // namespace mavu

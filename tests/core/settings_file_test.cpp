@@ -1,0 +1,179 @@
+// The settings file: its lines read through the table, its errors, where it is looked for,
+// secrets from the environment and masked when printed.
+
+#include "core/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace mavu {
+namespace {
+
+Settings read(const std::string& text, std::span<const SettingRow> rows = setting_rows()) {
+    std::istringstream in(text);
+    return read_settings(in, "settings", {}, rows);
+}
+
+std::string error_of(const std::string& text, std::span<const SettingRow> rows = setting_rows()) {
+    try {
+        read(text, rows);
+    } catch (const SettingsError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+EnvLookup env_of(const std::map<std::string, std::string>& vars) {
+    return [vars](const char* name) -> const char* {
+        const auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+    };
+}
+
+// A table with a secret, as a service with a key would add one.
+struct Extra {
+    static inline const SettingRow rows[] = {
+        {"support_site", &Settings::support_site, SettingKind::Text, true},
+        {"google_search", &Settings::google_search, SettingKind::Address},
+    };
+};
+
+TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
+    EXPECT_EQ(settings_text(Settings{}),
+              "support_site = https://mavu.app\n"
+              "google_search = https://www.google.com\n"
+              "geolocation_host = https://ipinfo.io\n"
+              "youtube = https://www.youtube.com\n"
+              "youtube_kids = https://www.youtubekids.com\n"
+              "google_classroom = https://classroom.google.com\n"
+              "story_site = https://www.storynory.com\n"
+              "maker_site = https://mavu.app\n"
+              "translator_site = https://www.deepl.com/translator\n"
+              "google_translate = https://translate.google.com\n"
+              "bing_translator = https://www.bing.com\n"
+              "translation_host = https://libretranslate.com\n"
+              "translation_api_key = \n"
+              "wikipedia_host = https://en.wikipedia.org\n"
+              "russian_voice = " +
+                  std::string(k_russian_voice) +
+                  "\n"
+                  "connection_url = http://example.com/\n"
+                  "speed_test_server = https://librespeed.org/backend\n"
+                  "google_news = https://news.google.com\n"
+                  "google_maps = https://www.google.com\n"
+                  "youtube_music = https://music.youtube.com\n"
+                  "top_songs_video_id = kJQP7kiw5Fk\n"
+                  "music_playlist_id = PLFgquLnL59alCl_2TQvOiD5Vgm1hCaGSI\n"
+                  "discord = https://discord.com\n"
+                  "pinterest = https://www.pinterest.com\n"
+                  "reddit = https://www.reddit.com\n"
+                  "tiktok = https://www.tiktok.com\n"
+                  "twitter = https://twitter.com\n"
+                  "facebook = https://www.facebook.com\n"
+                  "instagram = https://www.instagram.com\n"
+                  "freelancehunt = https://freelancehunt.com\n"
+                  "stack_overflow = https://stackoverflow.com\n"
+                  "recogniser = typed\n");
+}
+
+TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {
+    const Settings s = read(
+        "# my settings\n"
+        "\n"
+        "  geolocation_host   =  http://127.0.0.1:8080/  \r\n"
+        "\t# another comment\n"
+        "google_search=https://search.example.org/base\n");
+    EXPECT_EQ(s.geolocation_host, "http://127.0.0.1:8080");
+    EXPECT_EQ(s.google_search, "https://search.example.org/base");
+    EXPECT_EQ(s.support_site, Settings{}.support_site);
+}
+
+TEST(SettingsFile, NamesTheLineAndKeyOfABadValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"support_site = https://a.example\njust words\n",
+         "settings:2: expected \"key = value\", got \"just words\""},
+        {"# x\nno_such_key = 1\n", "settings:2: no_such_key: no such setting"},
+        {"support_site = https://a\nsupport_site = https://b\n",
+         "settings:2: support_site: set twice"},
+        {"geolocation_host = ftp://x\n",
+         "settings:1: geolocation_host: expected an address starting with https:// or http://, "
+         "got \"ftp://x\""},
+        {"geolocation_host =\n",
+         "settings:1: geolocation_host: expected an address starting with https:// or http://, "
+         "got \"\""},
+        {"\n\n\ngoogle_search = https://\n", "settings:4: google_search: the address has no host"},
+        {"google_search = https://a b\n",
+         "settings:1: google_search: the address holds a blank or a control character"},
+        {"google_search = https://a/?q=x\n",
+         "settings:1: google_search: the address may not hold a query or fragment (\"?\" or "
+         "\"#\")"},
+    };
+    for (const auto& [text, message] : cases) EXPECT_EQ(error_of(text), message) << text;
+}
+
+TEST(SettingsFile, NeverEchoesASecret) {
+    const std::string key = "abc\x01secret-key";
+    const std::string message = error_of("support_site = " + key + "\n", Extra::rows);
+    EXPECT_EQ(message, "settings:1: support_site: the value is not accepted");
+    const Settings s = read("support_site = k-123 456\n", Extra::rows);
+    EXPECT_EQ(s.support_site, "k-123 456");
+    const std::string printed = settings_text(s, Extra::rows);
+    EXPECT_EQ(printed.find("k-123"), std::string::npos) << printed;
+    EXPECT_EQ(printed, "support_site = ******** (set)\ngoogle_search = https://www.google.com\n");
+    Settings unset;
+    unset.support_site.clear();
+    EXPECT_EQ(settings_text(unset, Extra::rows).substr(0, 16), "support_site = \n");
+}
+
+TEST(SettingsFile, SecretsComeFromTheEnvironmentToo) {
+    EXPECT_EQ(environment_name("translation_key"), "MAVU_TRANSLATION_KEY");
+    Settings s = read("support_site = from-file\n", Extra::rows);
+    apply_environment(s, env_of({{"MAVU_GOOGLE_SEARCH", "https://not.a.secret"}}), Extra::rows);
+    EXPECT_EQ(s.support_site, "from-file");
+    EXPECT_EQ(s.google_search, Settings{}.google_search);  // only secrets come from there
+    apply_environment(s, env_of({{"MAVU_SUPPORT_SITE", " from-env "}}), Extra::rows);
+    EXPECT_EQ(s.support_site, "from-env");
+}
+
+TEST(SettingsFile, IsLookedForInTheXdgConfigFolder) {
+    EXPECT_EQ(settings_file_path(env_of({{"HOME", "/home/u"}})), "/home/u/.config/mavu/settings");
+    EXPECT_EQ(settings_file_path(env_of({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}})),
+              "/cfg/mavu/settings");
+    // A relative XDG_CONFIG_HOME is ignored, as the base-directory rules say.
+    EXPECT_EQ(settings_file_path(env_of({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "cfg"}})),
+              "/home/u/.config/mavu/settings");
+    EXPECT_EQ(settings_file_path(env_of({})), "");
+}
+
+TEST(SettingsFile, LoadsTheFileWhenThereAndDefaultsWhenNot) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mavu-settings-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto env = env_of({{"XDG_CONFIG_HOME", dir.string()}});
+    EXPECT_EQ(settings_text(load_settings(env)), settings_text(Settings{}));
+
+    std::filesystem::create_directories(dir / "mavu");
+    std::ofstream(dir / "mavu" / "settings") << "geolocation_host = http://localhost:9\n";
+    EXPECT_EQ(load_settings(env).geolocation_host, "http://localhost:9");
+
+    std::ofstream(dir / "mavu" / "settings") << "geolocation_host = localhost\n";
+    try {
+        load_settings(env);
+        ADD_FAILURE() << "a bad value was taken";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      (dir / "mavu" / "settings").string() + ":1: geolocation_host: ", 0),
+                  0u)
+            << e.what();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mavu

@@ -1,0 +1,178 @@
+// The microphone against a real PulseAudio daemon (run through scripts/with_pulseaudio.sh): the
+// monitor of the sink "mavu_other" stands in for the room, and espeak-ng speaks into it.
+
+#include "platform/linux/microphone_pulse.h"
+
+#include <gtest/gtest.h>
+#include <pulse/def.h>
+#include <pulse/error.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "platform/errors.h"
+#include "pulse_test_support.h"
+
+namespace mavu::linux_backend {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* k_room = "mavu_other";
+
+double wav_seconds(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return 0;
+    sf_close(f);
+    return static_cast<double>(info.frames) / info.samplerate;
+}
+
+// Puts a second of silence before the speech: a null sink's monitor sends nothing while nothing
+// plays, where a real microphone hears the room before the first word.
+void lead_with_silence(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* in = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(in, nullptr);
+    std::vector<short> samples(static_cast<std::size_t>(info.samplerate) +
+                               static_cast<std::size_t>(info.frames * info.channels));
+    sf_read_short(in, samples.data() + info.samplerate * info.channels,
+                  info.frames * info.channels);
+    sf_close(in);
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(out, nullptr);
+    sf_write_short(out, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(out);
+}
+
+class MicrophoneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(
+            test::run_program({"pactl", "set-default-source", std::string(k_room) + ".monitor"}),
+            0);
+        m_dir = std::filesystem::temp_directory_path() / ("mavu-mic-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string spoken(const std::string& text) {
+        const auto path = (m_dir / "phrase.wav").string();
+        EXPECT_EQ(test::run_program({"espeak-ng", "-v", "en-us", "-w", path, text}), 0);
+        lead_with_silence(path);
+        return path;
+    }
+    // Plays the file into the room after a moment of silence.
+    std::future<int> play_later(const std::string& wav) {
+        return std::async(std::launch::async, [wav] {
+            std::this_thread::sleep_for(700ms);
+            return test::run_program({"paplay", "--device", k_room, wav});
+        });
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(MicrophoneTest, CapturesOneSpokenPhraseFromTheDefaultSource) {
+    const auto wav = spoken("Mavu, what time is it");
+    const double seconds = wav_seconds(wav);
+    ASSERT_GT(seconds, 1.0);
+    PulseMicrophone microphone;
+    auto played = play_later(wav);
+    const auto started = std::chrono::steady_clock::now();
+    const auto phrase = microphone.capture();
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(played.get(), 0);
+    const double captured = static_cast<double>(phrase.size()) / PulseMicrophone::k_sample_rate;
+    // The phrase is the speech with its pre-roll and the closing pause, and the listen waited
+    // for it to begin (the silent start of the file and the delay are not part of it).
+    EXPECT_GT(captured, (seconds - 1.0) * 0.8);
+    EXPECT_LT(captured, seconds + 1.0);
+    EXPECT_GT(waited, 0.7 + seconds * 0.8);
+    EXPECT_GT(test::peak(phrase), 3000);
+    // Pre-roll: the phrase begins with a quiet stretch before the first word.
+    EXPECT_LT(test::peak(phrase, 0, PulseMicrophone::k_sample_rate / 10), 300)
+        << "first loud sample at " << test::loud_span(phrase, 300).first << " of " << phrase.size();
+}
+
+TEST_F(MicrophoneTest, TwoPhrasesAreTwoListens) {
+    const auto first = spoken("what is your name");
+    const auto path2 = (m_dir / "second.wav").string();
+    ASSERT_EQ(test::run_program({"espeak-ng", "-v", "en-us", "-w", path2, "twelve times four"}), 0);
+    PulseMicrophone microphone;
+    auto played = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(500ms);
+        const int a = test::run_program({"paplay", "--device", k_room, first});
+        std::this_thread::sleep_for(1500ms);
+        return a + test::run_program({"paplay", "--device", k_room, path2});
+    });
+    const auto one = microphone.capture();
+    const auto two = microphone.capture();
+    EXPECT_EQ(played.get(), 0);
+    // Each listen took one phrase, not both and not a piece of one.
+    for (const auto* phrase : {&one, &two}) {
+        const double seconds = static_cast<double>(phrase->size()) / PulseMicrophone::k_sample_rate;
+        EXPECT_GT(seconds, 1.0);
+        EXPECT_LT(seconds, 3.0);
+    }
+}
+
+TEST_F(MicrophoneTest, DeviceFailuresAreOperatingSystemErrors) {
+    {
+        PulseMicrophone missing("no_such_microphone");
+        try {
+            missing.capture();
+            FAIL() << "a missing source was opened";
+        } catch (const platform::OsError& e) {
+            EXPECT_NE(std::string(e.what()).find("[Errno -9996]"), std::string::npos) << e.what();
+        }
+    }
+    {
+        // The sound server drops the microphone's stream while the assistant listens (an
+        // unplugged device whose streams have nowhere to go, a restarted server).
+        PulseMicrophone microphone;
+        auto unplug = std::async(std::launch::async, [] {
+            std::this_thread::sleep_for(800ms);
+            test::kill_own_clients("Mavu");
+        });
+        try {
+            microphone.capture();
+            FAIL() << "capture went on without its stream";
+        } catch (const platform::OsError& e) {
+            EXPECT_NE(std::string(e.what()).find("[Errno -9985]"), std::string::npos) << e.what();
+        }
+        unplug.get();
+    }
+}
+
+TEST(MicrophoneErrors, TextsCarryTheNumbersTheListeningLoopTellsApart) {
+    struct Case {
+        int error;
+        const char* number;
+    };
+    for (const auto& c :
+         {Case{PA_ERR_ACCESS, "[Errno -9999]"}, Case{PA_ERR_NOENTITY, "[Errno -9996]"},
+          Case{PA_ERR_KILLED, "[Errno -9985]"}, Case{PA_ERR_CONNECTIONREFUSED, "[Errno -9985]"},
+          Case{PA_ERR_PROTOCOL, "[Errno -9999]"}}) {
+        const auto text = microphone_error_text(c.error, "open");
+        EXPECT_EQ(text.rfind(c.number, 0), 0u) << text;
+        EXPECT_NE(text.find(pa_strerror(c.error)), std::string::npos) << text;
+    }
+}
+
+TEST(MicrophoneErrors, NoSoundServerIsAnOperatingSystemError) {
+    const std::string saved = std::getenv("PULSE_SERVER") ? std::getenv("PULSE_SERVER") : "";
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/mavu-no-server", 1);
+    PulseMicrophone microphone;
+    EXPECT_THROW(microphone.capture(), platform::OsError);
+    ::setenv("PULSE_SERVER", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace mavu::linux_backend

@@ -1,0 +1,94 @@
+// The offline decoder on phrases spoken by espeak-ng, with the command model built from the
+// real rule lists into a scratch folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+
+#include "core/text.h"
+#include "platform/linux/command_model.h"
+#include "platform/linux/recogniser_sphinx.h"
+#include "shell/command_phrases.h"
+#include "spoken_corpus.h"
+
+namespace mavu::linux_backend {
+namespace {
+
+class OfflineRecogniserTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        s_dir = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                          ("mavu-lm-" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*s_dir);
+        build_command_model({s_dir->string()}, command_phrase_texts(), GeneralModel::installed());
+        s_biased = new SphinxDecoder({GeneralModel::installed(), s_dir->string()});
+    }
+    static void TearDownTestSuite() {
+        delete s_biased;
+        std::filesystem::remove_all(*s_dir);
+        delete s_dir;
+    }
+    static std::filesystem::path* s_dir;
+    static SphinxDecoder* s_biased;
+};
+std::filesystem::path* OfflineRecogniserTest::s_dir = nullptr;
+SphinxDecoder* OfflineRecogniserTest::s_biased = nullptr;
+
+// The wake word is no English word: only the command model's pronunciation from espeak-ng
+// lets the decoder hear it. How much the command model helps with whole commands is measured
+// by bench/recognition_bench.
+TEST_F(OfflineRecogniserTest, TheWakeWordIsHeard) {
+    const auto samples = test::spoken_phrase("Mavu", {}, s_dir->string());
+    EXPECT_EQ(normalise(s_biased->decode(samples)), "Mavu");
+}
+
+TEST(WrittenTranscript, RulesCasingAndDigits) {
+    const std::map<std::string, std::string> casing = {{"mavu", "Mavu"}, {"year", "Year"}};
+    EXPECT_EQ(written_transcript("mavu twelve times four plus three", casing), "Mavu 12 x 4 + 3");
+    EXPECT_EQ(written_transcript("repeat what i said", casing), "repeat what I said");
+    EXPECT_EQ(written_transcript("", casing), "");
+}
+
+TEST_F(OfflineRecogniserTest, ModelIsCurrentOnlyForTheTextsItWasBuiltFrom) {
+    const CommandModelFiles files{s_dir->string()};
+    auto texts = command_phrase_texts();
+    EXPECT_TRUE(command_model_current(files, texts));
+    texts.push_back("open the pod bay doors");
+    EXPECT_FALSE(command_model_current(files, texts));
+}
+
+TEST(CommandModel, EspeakPhonemesBecomeCmuPhones) {
+    struct Case {
+        const char* espeak;
+        const char* cmu;
+    };
+    for (const auto& c : {Case{"m'A:vu:", "M AA V UW"}, Case{"z'avoUdd,i@3", "Z AE V OW D IH R"},
+                          Case{"t2'aIm", "T AY M"}, Case{"a#l'A@m", "AH L AA R M"},
+                          Case{"f'oUt#oUS,0p", "F OW T OW SH AA P"},
+                          Case{"k'alkjUl,eIt#3", "K AE L K Y UH L EY T ER"}}) {
+        EXPECT_EQ(cmu_phones_from_espeak(c.espeak), c.cmu) << c.espeak;
+    }
+}
+
+TEST(CommandModel, CorpusHoldsTheTextsTheirWakeFormsAndSpokenNumbers) {
+    EXPECT_EQ(corpus_words("Mavu what's 5 + 3, please"),
+              (std::vector<std::string>{"mavu", "what's", "please"}));
+    const auto corpus = command_corpus({"what time", "Mavu repeat"});
+    const auto has = [&](std::vector<std::string> s) {
+        return std::find(corpus.begin(), corpus.end(), s) != corpus.end();
+    };
+    EXPECT_TRUE(has({"what", "time"}));
+    EXPECT_TRUE(has({"mavu", "what", "time"}));
+    EXPECT_TRUE(has({"hey", "mavu", "what", "time"}));
+    EXPECT_TRUE(has({"mavu", "repeat"}));
+    EXPECT_FALSE(has({"mavu", "mavu", "repeat"}));
+    bool sums = false;
+    for (const auto& s : corpus) sums = sums || std::find(s.begin(), s.end(), "times") != s.end();
+    EXPECT_TRUE(sums);
+}
+
+}  // namespace
+}  // namespace mavu::linux_backend

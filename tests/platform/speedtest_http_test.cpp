@@ -1,0 +1,166 @@
+// The speed-test client and the connectivity probe against loopback stand-ins started here.
+
+#include "platform/net/speedtest_http.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "connection/connection.h"
+#include "platform/net/http.h"
+#include "platform/net/http_probe.h"
+#include "support/python_server.h"
+
+namespace mavu::platform::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string fetch(const std::string& url) {
+    HttpRequest r;
+    r.url = url;
+    return http_request(r).body;
+}
+
+class SpeedServer : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        s_server = std::make_unique<testing::PythonServer>(MAVU_SPEED_SERVER,
+                                                           std::vector<std::string>{"120"});
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+    void SetUp() override {
+        if (s_server->base().empty()) GTEST_SKIP() << "no stand-in server";
+        fetch(base() + "/reset");
+    }
+
+    static std::string base() { return s_server->base(); }
+
+    static SpeedTestConfig config(const std::string& kind, double seconds = 1.5) {
+        SpeedTestConfig c;
+        c.server = base() + "/" + kind;
+        c.streams = 3;
+        c.seconds = seconds;
+        c.download_chunk_mib = 8;
+        c.upload_chunk_bytes = 1024 * 1024;
+        c.connect_timeout_ms = 2000;
+        c.stall_ms = 1000;
+        return c;
+    }
+
+    // The server's own figure: bytes over the time from its first byte to its last.
+    static double server_rate(const char* direction) {
+        const auto stats = nlohmann::json::parse(fetch(base() + "/stats"));
+        const double bytes = stats[std::string(direction) + "_bytes"].get<double>();
+        const double seconds = stats[std::string(direction) + "_seconds"].get<double>();
+        return seconds > 0 ? bytes * 8 / seconds : 0;
+    }
+
+    static SpeedTestFailure failure_of(const std::function<void()>& measure) {
+        try {
+            measure();
+        } catch (const SpeedTestError& e) {
+            return e.kind();
+        }
+        ADD_FAILURE() << "the measurement did not fail";
+        return SpeedTestFailure::Other;
+    }
+
+    static inline std::unique_ptr<testing::PythonServer> s_server;
+};
+
+TEST_F(SpeedServer, DownloadRateIsWhatTheServerSent) {
+    SpeedTestHttp client(config("ok"));
+    const auto start = Clock::now();
+    const double rate = client.download();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_GT(rate, 0);
+    EXPECT_NEAR(rate / server_rate("down"), 1.0, 0.1);
+    EXPECT_GE(took, 1.4);  // the configured 1.5 s, less the clocks' rounding
+    EXPECT_LT(took, 3.0);  // a fixed duration, not the whole of every chunk
+}
+
+TEST_F(SpeedServer, UploadRateIsWhatTheServerReceived) {
+    SpeedTestHttp client(config("ok"));
+    const double rate = client.upload();
+    EXPECT_GT(rate, 0);
+    EXPECT_NEAR(rate / server_rate("up"), 1.0, 0.1);
+}
+
+TEST_F(SpeedServer, PingTakesOneRoundTrip) {
+    SpeedTestHttp client(config("ok"));
+    const double ms = client.ping_ms();
+    EXPECT_GT(ms, 0);
+    EXPECT_LT(ms, 2000);
+}
+
+TEST_F(SpeedServer, FailuresAreTold) {
+    const auto stall_start = Clock::now();
+    EXPECT_EQ(failure_of([] { SpeedTestHttp(config("stall", 10)).download(); }),
+              SpeedTestFailure::Stall);
+    // The stall limit ends it long before the measurement's 10 s.
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - stall_start).count(), 5.0);
+    EXPECT_EQ(failure_of([] { SpeedTestHttp(config("error")).download(); }),
+              SpeedTestFailure::ServerError);
+    EXPECT_EQ(failure_of([] { SpeedTestHttp(config("error")).upload(); }),
+              SpeedTestFailure::ServerError);
+    EXPECT_EQ(failure_of([] { SpeedTestHttp(config("drop")).download(); }),
+              SpeedTestFailure::Dropped);
+}
+
+TEST(SpeedTestWithoutServer, ConnectionRefusedIsAConnectFailure) {
+    // A port that was free a moment ago: nothing listens there.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    SpeedTestConfig c;
+    c.server = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    c.seconds = 1;
+    try {
+        SpeedTestHttp(c).download();
+        FAIL() << "measured without a server";
+    } catch (const SpeedTestError& e) {
+        EXPECT_EQ(e.kind(), SpeedTestFailure::Connect) << e.what();
+    }
+}
+
+// The probe: any answer is true, an error status included; no answer is false.
+TEST_F(SpeedServer, ProbeAnswersTrueForAnyAnswerAndFalseForNone) {
+    HttpProbeCurl http;
+    const struct {
+        std::string url;
+        double timeout;
+        bool expected;
+    } cases[] = {
+        {base() + "/ok/empty.php", 0, true},
+        {base() + "/error/empty.php", 0, true},  // HTTP 500 is an answer
+        {base() + "/nothing-here", 0, true},     // 404 likewise
+        {base() + "/stall/garbage.php", 0.5, false},
+        {"http://127.0.0.1:1/", 0, false},  // refused
+        {"http://no-such-host.invalid/", 0, false},
+    };
+    for (const auto& c : cases) {
+        const connection::Connection probe(http, c.url);
+        EXPECT_EQ(probe.check(c.timeout), c.expected) << c.url;
+    }
+    EXPECT_EQ(http.get(base() + "/error/empty.php", 2), 500);
+}
+
+TEST(Probe, OtherClientErrorsReachTheCaller) {
+    HttpProbeCurl http;
+    const connection::Connection probe(http, "ftp://127.0.0.1/");
+    EXPECT_THROW(probe.check(1), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace mavu::platform::net
