@@ -69,6 +69,8 @@ class NullBuffer : public std::streambuf {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
+    // --each: also the figure of every utterance, to see which one costs.
+    const bool each = argc > 2 && std::string(argv[2]) == "--each";
     NullBuffer null_buffer;
     std::ostream null_out(&null_buffer);
     std::istringstream empty_script("");
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
         std::size_t rules;
         double all_us = 0, unhandled_us = 0;
         long all = 0, unhandled = 0;
+        std::vector<double> each_us = std::vector<double>(k_corpus.size());
+        std::vector<bool> each_handled = std::vector<bool>(k_corpus.size());
     };
     std::vector<Figure> figures;
     sim.clock().start_task("bench", [&] {
@@ -90,7 +94,8 @@ int main(int argc, char** argv) {
             Figure f{wake ? "wake-mode list" : "conversation-mode list", list->rule_count()};
             mavu::UtteranceState state;
             for (int r = 0; r < rounds; ++r) {
-                for (const auto& u : k_corpus) {
+                for (std::size_t i = 0; i < k_corpus.size(); ++i) {
+                    const auto& u = k_corpus[i];
                     const auto begin = std::chrono::steady_clock::now();
                     state.said = mavu::normalise(u);
                     state.c = 0;
@@ -100,6 +105,8 @@ int main(int argc, char** argv) {
                     const std::chrono::duration<double, std::micro> spent =
                         std::chrono::steady_clock::now() - begin;
                     f.all_us += spent.count();
+                    f.each_us[i] += spent.count();
+                    f.each_handled[i] = state.c != 0;
                     ++f.all;
                     if (state.c == 0) {
                         f.unhandled_us += spent.count();
@@ -113,11 +120,16 @@ int main(int argc, char** argv) {
     });
     sim.clock().run_until_finished("bench");
     std::printf("%zu utterances x %d rounds per list\n", k_corpus.size(), rounds);
-    for (const auto& f : figures)
+    for (const auto& f : figures) {
+        if (each)
+            for (std::size_t i = 0; i < k_corpus.size(); ++i)
+                std::printf("  %-24s %10.3f us  %s  \"%s\"\n", f.name, f.each_us[i] / rounds,
+                            f.each_handled[i] ? "handled  " : "unhandled", k_corpus[i].c_str());
         std::printf(
             "%-24s %4zu rules  %8.3f us per utterance (all), %8.3f us per utterance no rule "
             "handles\n",
             f.name, f.rules, f.all_us / static_cast<double>(f.all),
             f.unhandled ? f.unhandled_us / static_cast<double>(f.unhandled) : 0.0);
+    }
     return 0;
 }

@@ -91,6 +91,65 @@ bool Pred::holds(std::string_view said) const {
     return false;
 }
 
+bool Pred::holds(std::string_view said, const TextHits& hits) const {
+    switch (m_kind) {
+        case Kind::Has:
+            return m_id >= 0 ? hits.contains(static_cast<std::size_t>(m_id))
+                             : said.find(m_text) != std::string_view::npos;
+        case Kind::And:
+            for (const auto& p : m_parts)
+                if (!p.holds(said, hits)) return false;
+            return true;
+        case Kind::Or:
+            for (const auto& p : m_parts)
+                if (p.holds(said, hits)) return true;
+            return false;
+        default:
+            return holds(said);
+    }
+}
+
+void Pred::index_texts(TextIndex& index) {
+    if (m_kind != Kind::When && !m_text.empty())
+        m_id = static_cast<std::int32_t>(index.add(m_text));
+    for (auto& p : m_parts) p.index_texts(index);
+}
+
+bool Pred::requirement(std::vector<std::size_t>& ids) const {
+    ids.clear();
+    switch (m_kind) {
+        case Kind::Has:
+        case Kind::Eq:
+        case Kind::Starts:
+            // "Is" and "begins with" imply "contains".
+            if (m_id < 0) return false;
+            ids.push_back(static_cast<std::size_t>(m_id));
+            return true;
+        case Kind::When:
+            return false;
+        case Kind::Or: {
+            std::vector<std::size_t> part;
+            for (const auto& p : m_parts) {
+                if (!p.requirement(part)) return false;
+                ids.insert(ids.end(), part.begin(), part.end());
+            }
+            return true;
+        }
+        case Kind::And: {
+            // Any part's texts will do; the fewest are the cheapest to test for.
+            bool found = false;
+            std::vector<std::size_t> part;
+            for (const auto& p : m_parts) {
+                if (!p.requirement(part)) continue;
+                if (!found || part.size() < ids.size()) ids = part;
+                found = true;
+            }
+            return found;
+        }
+    }
+    return false;
+}
+
 void Pred::collect_texts(std::vector<std::string>& out) const {
     switch (m_kind) {
         case Kind::Has:
@@ -134,19 +193,58 @@ Run pending(std::string_view family) {
 }
 
 void RuleList::add_group(std::string name, std::initializer_list<Run> runs) {
-    Group g{std::move(name), {}, {}};
+    Group g{std::move(name), m_rules, {}, {}};
+    m_lazy = std::make_shared<Lazy>();
     for (const auto& run : runs) {
         g.families.push_back(run.family);
         for (const auto& r : run.rules) {
             g.rules.push_back(r);
             g.rules.back().family = run.family;
+            g.rules.back().pred.index_texts(m_texts);
         }
     }
+    m_rules += g.rules.size();
     m_items.emplace_back(std::move(g));
+}
+
+const RuleList::Compiled& RuleList::compiled() const {
+    Lazy& lazy = *m_lazy;
+    std::call_once(lazy.once, [&] {
+        auto c = std::make_shared<Compiled>();
+        c->index = m_texts;
+        c->index.build();
+        c->rules_needing.resize(m_texts.text_count());
+        c->always.assign((m_rules + 63) / 64, 0);
+        std::vector<std::size_t> needs;
+        for (const auto& item : m_items) {
+            const auto* g = std::get_if<Group>(&item);
+            if (!g) continue;
+            for (std::size_t i = 0; i < g->rules.size(); ++i) {
+                const auto n = static_cast<std::uint32_t>(g->first + i);
+                if (!g->rules[i].pred.requirement(needs)) {
+                    c->always[n / 64] |= std::uint64_t{1} << (n % 64);
+                    continue;
+                }
+                for (const auto id : needs) c->rules_needing[id].push_back(n);
+            }
+        }
+        lazy.compiled = std::move(c);
+    });
+    return *lazy.compiled;
+}
+
+void RuleList::Compiled::scan(std::string_view said, TextHits& hits,
+                              std::vector<std::uint64_t>& candidates) const {
+    index.scan(said, hits);
+    candidates = always;
+    hits.for_each([&](std::size_t id) {
+        for (const auto n : rules_needing[id]) candidates[n / 64] |= std::uint64_t{1} << (n % 64);
+    });
 }
 
 void RuleList::add_statement(std::string name, Statement statement) {
     m_items.emplace_back(NamedStatement{std::move(name), std::move(statement)});
+    m_lazy = std::make_shared<Lazy>();
 }
 
 namespace {
@@ -160,23 +258,31 @@ std::string_view kind_text(Guard guard) {
 void RuleList::run(Turn& turn) const {
     auto& st = turn.state();
     platform::RuleReport* report = turn.io().os.rules;
+    const Compiled& compiled = this->compiled();
+    TextHits hits;
+    std::vector<std::uint64_t> candidates;
+    compiled.scan(st.said, hits, candidates);
     for (const auto& item : m_items) {
         if (const auto* statement = std::get_if<NamedStatement>(&item)) {
             statement->statement(st.said);
+            compiled.scan(st.said, hits, candidates);
             continue;
         }
         const auto& group = std::get<Group>(item);
-        for (const Rule& r : group.rules) {
-            if (!r.pred.holds(st.said)) continue;
+        for (std::size_t i = 0; i < group.rules.size(); ++i) {
+            const Rule& r = group.rules[i];
+            if (!candidate(candidates, group.first + i) || !r.pred.holds(st.said, hits)) continue;
             // The first holding rule ends the group's chain, whether or not it may act.
-            if (r.guard == Guard::Unguarded) {
+            const bool acts = r.guard == Guard::Unguarded || st.c == 0;
+            if (acts) {
+                if (r.guard == Guard::Guarded) st.c += 1;
                 if (report) report->rule_acted(group.name, r.family, kind_text(r.guard));
                 r.act(turn);
-            } else if (st.c == 0) {
-                st.c += 1;
-                if (report) report->rule_acted(group.name, r.family, kind_text(r.guard));
-                r.act(turn);
-                if (m_mode == Mode::Wake && r.after == After::EnterConversation) st.w += 1;
+                if (r.guard == Guard::Guarded && m_mode == Mode::Wake &&
+                    r.after == After::EnterConversation)
+                    st.w += 1;
+                // The handler may have rewritten the utterance for the rules after it.
+                compiled.scan(st.said, hits, candidates);
             }
             break;
         }
@@ -186,14 +292,20 @@ void RuleList::run(Turn& turn) const {
 std::vector<RuleHit> RuleList::match(std::string said) const {
     std::vector<RuleHit> hits;
     bool handled = false;
+    const Compiled& compiled = this->compiled();
+    TextHits found;
+    std::vector<std::uint64_t> candidates;
+    compiled.scan(said, found, candidates);
     for (const auto& item : m_items) {
         if (const auto* statement = std::get_if<NamedStatement>(&item)) {
             statement->statement(said);
+            compiled.scan(said, found, candidates);
             continue;
         }
         const auto& group = std::get<Group>(item);
-        for (const Rule& r : group.rules) {
-            if (!r.pred.holds(said)) continue;
+        for (std::size_t i = 0; i < group.rules.size(); ++i) {
+            const Rule& r = group.rules[i];
+            if (!candidate(candidates, group.first + i) || !r.pred.holds(said, found)) continue;
             if (r.guard == Guard::Unguarded || !handled)
                 hits.push_back(RuleHit{group.name, r.family, r.guard});
             if (r.guard == Guard::Guarded) handled = true;

@@ -7,13 +7,18 @@
 // action, reached in wake mode by one predicate and in a conversation by a run of predicates.
 // family_run() makes either mode's run from the same rows.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "core/text_index.h"
 
 namespace mavu {
 
@@ -26,6 +31,14 @@ enum class Mode { Wake, Conversation };
 class Pred {
   public:
     bool holds(std::string_view said) const;
+    /// The same, answering "contains" questions for texts of the index from its hits.
+    bool holds(std::string_view said, const TextHits& hits) const;
+    /// Puts the predicate's texts into the index and remembers their ids, for holds() with the
+    /// index's hits and for requirement().
+    void index_texts(TextIndex& index);
+    /// Texts of the index of which the utterance must contain at least one for the predicate
+    /// to hold (after index_texts()); false when there are none, as for when().
+    bool requirement(std::vector<std::size_t>& ids) const;
     /// Appends the texts this predicate looks for (has, eq and starts), in order.
     void collect_texts(std::vector<std::string>& out) const;
 
@@ -39,6 +52,7 @@ class Pred {
 
     Kind m_kind;
     std::string m_text;
+    std::int32_t m_id = -1;  // m_text's id in its list's text index; -1: not indexed
     std::function<bool()> m_condition;
     std::vector<Pred> m_parts;
 
@@ -126,6 +140,8 @@ using Statement = std::function<void(std::string& said)>;
 
 struct Group {
     std::string name;
+    /// The number of the group's first rule in its list.
+    std::size_t first = 0;
     std::vector<Rule> rules;
     /// The families of the group's runs, in order, empty (pending) ones included.
     std::vector<std::string> families;
@@ -173,8 +189,32 @@ class RuleList {
         Statement statement;
     };
 
+    // Every text the predicates look for is found by one scan of the utterance (again after a
+    // statement or a handler, which may rewrite it); a rule is evaluated only when the scan
+    // found one of the texts it needs, so an utterance costs about one scan and a bit test per
+    // rule. Built on first use after the last change to the list; copies share it.
+    struct Compiled {
+        TextIndex index;
+        std::vector<std::vector<std::uint32_t>> rules_needing;  // by text id
+        std::vector<std::uint64_t> always;                      // rules needing no text
+        /// Scans the utterance; candidates gets a bit for each rule worth evaluating.
+        void scan(std::string_view said, TextHits& hits,
+                  std::vector<std::uint64_t>& candidates) const;
+    };
+    struct Lazy {
+        std::once_flag once;
+        std::shared_ptr<const Compiled> compiled;
+    };
+    const Compiled& compiled() const;
+    static bool candidate(const std::vector<std::uint64_t>& candidates, std::size_t rule) {
+        return (candidates[rule / 64] >> (rule % 64)) & 1U;
+    }
+
     Mode m_mode;
     std::vector<std::variant<Group, NamedStatement>> m_items;
+    std::size_t m_rules = 0;
+    TextIndex m_texts;  // ids given while the list is built
+    std::shared_ptr<Lazy> m_lazy = std::make_shared<Lazy>();
 };
 
 }  // namespace mavu

@@ -119,6 +119,31 @@ const Case k_cases[] = {
     {C, "turn on Bluetooth", "C22", "display, sound and radio settings"},
     // The misheard scissors are rewritten before the late groups see them.
     {C, "pieces x 2", "C30", "expression calculator"},
+    // Web, weather, places and routes come before the clock's late neighbours and the searches.
+    {C, "open wikipedia.com", "C7", "web address"},
+    {W, "Mavu open github.com", "W7", "web address"},
+    {W, "open github.com", "", ""},
+    {C, "what movie should I watch", "C7", "films and plans"},
+    {W, "Mavu what can I do this weekend", "W7", "films and plans"},
+    {W, "Mavu what is the weather in Paris", "W9", "weather and news"},
+    {C, "will it rain", "C9", "weather and news"},
+    {C, "what actors play in it", "C10", "actor questions"},
+    {C, "is he married", "C11", "pronoun questions"},
+    {W, "Mavu is she married", "W11", "pronoun questions"},
+    {C, "what is the location of the Eiffel tower", "C12", "places"},
+    {C, "how far is Lviv from Kyiv", "C13", "distance"},
+    {C, "directions from Kyiv to Lviv", "C14", "directions from"},
+    {C, "directions to Lviv", "C15", "directions to"},
+    // Reminders share their group with the social sites and come first.
+    {C, "remind me to post on Reddit", "C18", "reminder"},
+    {C, "post on Reddit", "C18", "social sites"},
+    {W, "Mavu search Twitter for cats", "W19",
+     "twitter, facebook, instagram, freelancehunt, "
+     "stack overflow"},
+    {C, "play some music", "C23", "music"},
+    {W, "Mavu open calculator", "W25", "launcher: camera settings to chrome"},
+    {C, "make a note to buy milk", "C24", "notes, launcher: sublime text to photoshop"},
+    {W, "Mavu open Firefox", "W26", "notes, launcher: sublime text to photoshop"},
 };
 
 TEST(PrecedenceTest, EachUtteranceGoesToTheFamilyTheListOrderGives) {

@@ -162,7 +162,6 @@ std::vector<std::string> desktop_entry_exec(const std::string& file) {
     return {};
 }
 
-
 std::vector<std::string> command_argv(Via via, const std::string& command) {
     for (const auto& row : k_commands)
         if (row.command == command) return installed_program(row);

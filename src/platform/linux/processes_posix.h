@@ -24,8 +24,9 @@ inline constexpr double k_start_grace_seconds = 2.0;
 ///   programs that is installed;
 /// - an existing file (a path written with "\" separators is tried with "/" too, a path in
 ///   double quotes without them) is one argument, whole and absolute: a desktop entry
-///   (".desktop") runs its Exec line; another file runs itself when executable, else handed to xdg-open (Via::Shell) so that the application associated with
-///   it opens it; Via::Direct runs it either way.
+///   (".desktop") runs its Exec line; another file runs itself when executable, else handed to
+///   xdg-open (Via::Shell) so that the application associated with it opens it; Via::Direct runs it
+///   either way.
 /// Anything else is refused: a recorded path or a spoken word never picks the program to run.
 /// Throws std::runtime_error for such a command and when a vocabulary command has no installed
 /// program.
