@@ -56,7 +56,13 @@ TEST_F(RulesTest, PredicatesFollowTheNotation) {
         {has(""), "", true},
         {eq(""), "", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.pred.holds(c.said), c.holds) << c.said;
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.pred.holds(c.said), c.holds) << c.said;
+        // A list answers from one scan of the utterance; it must agree.
+        RuleList list(Mode::Conversation);
+        list.add_group("G", {{rule(c.pred, note("held"))}});
+        EXPECT_EQ(run(list, c.said).size(), c.holds ? 1U : 0U) << "in a list: " << c.said;
+    }
     flag = true;
     EXPECT_TRUE((has("x") && when([&] { return flag; })).holds("x"));
 }
