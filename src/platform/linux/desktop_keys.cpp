@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/linux/spawn_posix.h"
 
@@ -65,6 +66,17 @@ const std::array<Row, 10>& rows() {
     return table;
 }
 
+// Windows programs started from the run dialog and what serves each on the desktops.
+struct ProgramRow {
+    const char* windows;
+    const char* what;
+    const char *gnome, *kde, *xfce, *other;
+};
+constexpr std::array<ProgramRow, 1> k_run_dialog_programs = {{
+    {"cmd", "the command prompt", "gnome-terminal", "konsole", "xfce4-terminal",
+     "x-terminal-emulator"},
+}};
+
 std::string lower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
@@ -111,6 +123,23 @@ const char* desktop_name(Desktop desktop) {
     return "an unknown desktop";
 }
 
+std::string map_run_dialog_program(Desktop desktop, const std::string& typed) {
+    for (const auto& row : k_run_dialog_programs) {
+        if (typed != row.windows) continue;
+        switch (desktop) {
+            case Desktop::Gnome:
+                return row.gnome;
+            case Desktop::Kde:
+                return row.kde;
+            case Desktop::Xfce:
+                return row.xfce;
+            case Desktop::Other:
+                return row.other;
+        }
+    }
+    return {};
+}
+
 ChordAction map_chord(Desktop desktop, const std::vector<std::string>& keys) {
     for (const auto& row : rows()) {
         if (row.windows != keys) continue;
@@ -150,8 +179,32 @@ void DesktopInput::hotkey(const std::vector<std::string>& keys) {
     deliver(keys);
 }
 
+void DesktopInput::type(const std::string& text) {
+    bool after_run_dialog = false;
+    {
+        std::lock_guard lock(m_mutex);
+        after_run_dialog = std::exchange(m_run_dialog_open, false);
+    }
+    if (after_run_dialog) {
+        const auto program = map_run_dialog_program(m_desktop, text);
+        if (!program.empty() && find_program(program)) {
+            m_keys->type(program);
+            return;
+        }
+        for (const auto& row : k_run_dialog_programs)
+            if (text == row.windows)
+                note_once(text, std::string(row.what) + " has no counterpart installed" +
+                                    (program.empty() ? "" : " (" + program + ")"));
+    }
+    m_keys->type(text);
+}
+
 void DesktopInput::deliver(const std::vector<std::string>& keys) {
     const auto action = map_chord(m_desktop, keys);
+    {
+        std::lock_guard lock(m_mutex);
+        m_run_dialog_open = action.kind == ChordAction::Chord && action.what == "run dialog";
+    }
     switch (action.kind) {
         case ChordAction::Chord:
             m_keys->hotkey(action.keys);
@@ -179,7 +232,7 @@ void DesktopInput::deliver(const std::vector<std::string>& keys) {
 void DesktopInput::note_once(const std::string& what, const std::string& why) {
     std::lock_guard lock(m_mutex);
     if (!m_noted.insert(what).second || !m_log) return;
-    m_log->warning("keys: " + what + " (a Windows shortcut) is sent as it is: " + why);
+    m_log->warning("keys: " + what + " (a Windows shortcut or program) is sent as it is: " + why);
 }
 
 }  // namespace mavu::linux_backend

@@ -42,12 +42,19 @@ struct ChordAction {
 /// alone for a single press) on the desktop.
 ChordAction map_chord(Desktop desktop, const std::vector<std::string>& keys);
 
+/// The program to type into the desktop's run dialog for a Windows program typed into the
+/// Windows run dialog ("cmd" is the desktop's terminal); empty when there is none to map, or
+/// when the text is not a Windows program name.
+std::string map_run_dialog_program(Desktop desktop, const std::string& typed);
+
 /// Starts argv without a shell; throws std::runtime_error when the program cannot be started.
 using CommandRunner = std::function<void(const std::vector<std::string>&)>;
 
 /// Input that maps the Windows shell chords for the desktop and passes everything else to the
 /// real input. A chord that cannot be mapped (no counterpart, or its program is missing) is
-/// delivered unchanged and logged once. Safe from several threads.
+/// delivered unchanged and logged once. Text typed right after the run dialog chord that names a
+/// Windows program becomes the desktop's counterpart, or is typed as it is and logged once.
+/// Safe from several threads.
 class DesktopInput final : public platform::Input {
   public:
     /// run: how commands start; empty means spawn with PATH search, collected in the background.
@@ -56,7 +63,7 @@ class DesktopInput final : public platform::Input {
 
     void press(const std::string& key) override;
     void hotkey(const std::vector<std::string>& keys) override;
-    void type(const std::string& text) override { m_keys->type(text); }
+    void type(const std::string& text) override;
     void scroll(int notches) override { m_keys->scroll(notches); }
     void move(int dx, int dy, double seconds) override { m_keys->move(dx, dy, seconds); }
 
@@ -70,6 +77,7 @@ class DesktopInput final : public platform::Input {
     CommandRunner m_run;
     std::mutex m_mutex;
     std::set<std::string> m_noted;
+    bool m_run_dialog_open = false;  // the last input was the mapped run dialog chord
 };
 
 }  // namespace mavu::linux_backend

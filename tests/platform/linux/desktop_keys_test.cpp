@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 namespace mavu::linux_backend {
 namespace {
 
@@ -128,6 +132,67 @@ TEST(DesktopInput, MapsRunsAndLogsWhatItCannotMapOnce) {
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_NE(log.lines[0].find("new virtual desktop"), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[1].find("screenshot"), std::string::npos) << log.lines[1];
+}
+
+TEST(MapRunDialogProgram, TheCommandPromptIsEachDesktopsTerminal) {
+    EXPECT_EQ(map_run_dialog_program(Desktop::Gnome, "cmd"), "gnome-terminal");
+    EXPECT_EQ(map_run_dialog_program(Desktop::Kde, "cmd"), "konsole");
+    EXPECT_EQ(map_run_dialog_program(Desktop::Xfce, "cmd"), "xfce4-terminal");
+    EXPECT_EQ(map_run_dialog_program(Desktop::Other, "cmd"), "x-terminal-emulator");
+    EXPECT_EQ(map_run_dialog_program(Desktop::Gnome, "color a"), "");
+}
+
+// The programs found on PATH are those of a folder the test makes.
+class ProgramsOnPath : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/mavu-path-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        m_old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ::setenv("PATH", m_dir.c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", m_old_path.c_str(), 1);
+        std::filesystem::remove_all(m_dir);
+    }
+    void install(const std::string& name) {
+        const auto path = m_dir + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+  private:
+    std::string m_dir, m_old_path;
+};
+
+TEST_F(ProgramsOnPath, TheCommandPromptTypedIntoTheRunDialogBecomesTheTerminal) {
+    install("gnome-terminal");
+    auto recording = std::make_unique<RecordingInput>();
+    auto& keys = *recording;
+    ListLog log;
+    DesktopInput input(std::move(recording), Desktop::Gnome, &log, [](const K&) {});
+    input.hotkey({"win", "r"});
+    input.type("cmd");
+    input.press("enter");
+    input.type("cmd");  // no longer in the run dialog
+    EXPECT_EQ(keys.events, (K{"hotkey alt f2", "type gnome-terminal", "press enter", "type cmd"}));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(ProgramsOnPath, WithoutATerminalTheCommandPromptIsTypedAsItIsAndLoggedOnce) {
+    auto recording = std::make_unique<RecordingInput>();
+    auto& keys = *recording;
+    ListLog log;
+    DesktopInput input(std::move(recording), Desktop::Kde, &log, [](const K&) {});
+    for (int i = 0; i < 2; ++i) {
+        input.hotkey({"win", "r"});
+        input.type("cmd");
+    }
+    EXPECT_EQ(keys.events, (K{"hotkey alt f2", "type cmd", "hotkey alt f2", "type cmd"}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("command prompt"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("konsole"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace
