@@ -60,6 +60,32 @@ void replace_separators(std::string& text, std::span<const std::string_view> sep
     for (auto s : separators) replace_all(text, s, "/");
 }
 
+enum class From { Said, Here };
+
+// Opens the route the utterance names: its fillers removed (the wake word too in wake mode), its
+// separators made "/"; From::Here puts the computer's city and country (IP geolocation; a failed
+// lookup counts as empty fields) in front of it.
+template <std::size_t N>
+Handler route(const char* reply, const std::array<std::string_view, N>& fillers,
+              std::span<const std::string_view> separators, From from = From::Said) {
+    return [reply, &fillers, separators, from](Turn& t) {
+        t.reply(reply);
+        std::string route = t.said();
+        remove_fillers(route, for_mode(fillers, t));
+        replace_separators(route, separators);
+        if (from == From::Here) {
+            platform::GeoRecord here;
+            try {
+                here = t.io().os.geolocation->lookup();
+            } catch (const std::exception&) {
+                // The lookup answers a network failure with empty fields, never with an error.
+            }
+            route = field_text(here, "city") + " " + field_text(here, "country") + route;
+        }
+        open_route(t, route);
+    };
+}
+
 }  // namespace
 
 std::string route_path(const std::string& route) {
@@ -164,16 +190,11 @@ Run places(Mode m) {
 }
 
 Run distance(Mode m) {
-    return family_run("distance", m,
-                      {{starts("Mavu how far ") || with_wake_word(has("distance")),
-                        {starts("how far "), has("distance")},
-                        [](Turn& t) {
-                            t.reply("Here is how far is it");
-                            std::string route = t.said();
-                            remove_fillers(route, for_mode(k_distance_fillers, t));
-                            replace_separators(route, k_distance_separators);
-                            open_route(t, route);
-                        }}});
+    return family_run(
+        "distance", m,
+        {{starts("Mavu how far ") || with_wake_word(has("distance")),
+          {starts("how far "), has("distance")},
+          route("Here is how far is it", k_distance_fillers, k_distance_separators)}});
 }
 
 Run directions_from(Mode m) {
@@ -181,32 +202,15 @@ Run directions_from(Mode m) {
                       {{with_wake_word(has("direction ") && has("from")) ||
                             with_wake_word(has("directions ") && has("from")),
                         {has("direction ") && has("from"), has("directions ") && has("from")},
-                        [](Turn& t) {
-                            t.reply("Here is directions");
-                            std::string route = t.said();
-                            remove_fillers(route, for_mode(k_from_fillers, t));
-                            replace_separators(route, k_route_separators);
-                            open_route(t, route);
-                        }}});
+                        route("Here is directions", k_from_fillers, k_route_separators)}});
 }
 
 Run directions_to(Mode m) {
     return family_run(
         "directions to", m,
         {{with_wake_word(has("direction to ") || has("directions to ")),
-          each_has({"direction to ", "directions to "}), [](Turn& t) {
-              t.reply("Here is directions");
-              std::string route = t.said();
-              remove_fillers(route, for_mode(k_to_fillers, t));
-              replace_separators(route, k_route_separators);
-              platform::GeoRecord here;
-              try {
-                  here = t.io().os.geolocation->lookup();
-              } catch (const std::exception&) {
-                  // The lookup answers a network failure with empty fields, never with an error.
-              }
-              open_route(t, field_text(here, "city") + " " + field_text(here, "country") + route);
-          }}});
+          each_has({"direction to ", "directions to "}),
+          route("Here is directions", k_to_fillers, k_route_separators, From::Here)}});
 }
 
 }  // namespace mavu::commands

@@ -183,17 +183,6 @@ TEST_F(ProgramsTest, BrowserWithoutXdgOpenThrows) {
     EXPECT_THROW(browser.open("https://mavu.app/mavu/"), std::runtime_error);
 }
 
-}  // namespace
-}  // namespace mavu::linux_backend
-
-namespace mavu::linux_backend {
-namespace {
-
-using platform::Via;
-using platform::Wait;
-using testing::read_file;
-using testing::write_file;
-
 class LaunchTest : public ::testing::Test {
   protected:
     std::string recorded() {
