@@ -33,6 +33,9 @@ const std::array k_rows = {
     Row{"connection_url", &Settings::connection_url, Kind::Address},
     Row{"speed_test_server", &Settings::speed_test_server, Kind::Address},
     Row{"recogniser", &Settings::recogniser, Kind::Text},
+    Row{"transcription_host", &Settings::transcription_host, Kind::Address},
+    Row{"transcription_model", &Settings::transcription_model, Kind::Text},
+    Row{"transcription_key", &Settings::transcription_key, Kind::Text, true},
 };
 
 std::string_view trimmed(std::string_view s) {

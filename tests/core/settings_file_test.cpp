@@ -65,7 +65,10 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
                   "\n"
                   "connection_url = http://example.com/\n"
                   "speed_test_server = https://librespeed.org/backend\n"
-                  "recogniser = typed\n");
+                  "recogniser = typed\n"
+                  "transcription_host = https://api.openai.com\n"
+                  "transcription_model = whisper-1\n"
+                  "transcription_key = \n");
 }
 
 TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {
