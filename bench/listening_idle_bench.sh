@@ -28,8 +28,9 @@ pactl set-default-source mavu_other.monitor >/dev/null
 mkfifo input
 sleep 100000 >input &
 pids+=($!)
-# The shell's id becomes mavu's own by exec.
-xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+# The shell's id becomes mavu's own by exec. Stopping timeout stops its whole process group:
+# xvfb-run, its X server and mavu.
+timeout $((2 * seconds + 600)) xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
   sh -c 'echo $$ >mavu.pid; exec "$0" --console --recogniser offline' "$mavu" <input >out.txt 2>err.txt &
 pids+=($!)
 for _ in $(seq 1500); do grep -q "Output: Just say" out.txt 2>/dev/null && break; sleep 0.2; done
