@@ -4,8 +4,10 @@
 // command accuracy (the recognised text does in the real rule lists on the simulated platform
 // exactly what the reference text does), real-time factor on one core, and resident memory.
 //
-// recognition_bench [SCRATCH_DIR [CONDITIONS]]: the command model is built into
-// SCRATCH_DIR/model; CONDITIONS limits the run to the first so many voice conditions.
+// recognition_bench [SCRATCH_DIR [CONDITIONS [FLOOR_DB]]]: the command model is built into
+// SCRATCH_DIR/model; CONDITIONS limits the run to the first so many voice conditions; FLOOR_DB
+// sets the decoder's noise floor (dB below the phrase, 0: none) in place of its default.
+// MAVU_BENCH_VERBOSE=1 prints every transcript.
 
 #include <time.h>
 
@@ -72,12 +74,19 @@ struct Condition {
     double snr_db;  // 0: clean
 };
 
+// espeak-ng's Klatt voices shape speech with a formant synthesizer that the acoustic model
+// hears much like recorded speech; its own voices (sums of pure harmonics, nothing between the
+// formants) sound to it like no speaker it learned from. Both kinds are measured, apart.
+const char* const k_synthesis[] = {"Klatt voices", "espeak voices"};
 const std::vector<Condition> k_conditions = {
-    {{"en-us", 170}, 0},
-    {{"en-us+m3", 200}, 0},
-    {{"en-us+f3", 150}, 20},
-    {{"en-gb", 175}, 15},
+    {{"en-us+klatt", 170}, 0},   {{"en-us+klatt6", 200}, 0}, {{"en-us+klatt4", 150}, 20},
+    {{"en-us+klatt3", 175}, 15}, {{"en-us", 170}, 0},        {{"en-us+m3", 200}, 0},
+    {{"en-us+f3", 150}, 20},     {{"en-gb", 175}, 15},
 };
+
+int synthesis_of(const Condition& c) {
+    return c.voice.name.find("klatt") != std::string::npos ? 0 : 1;
+}
 
 class NullBuffer : public std::streambuf {
   protected:
@@ -153,7 +162,6 @@ long resident_kib() {
 struct Figures {
     std::size_t words = 0, word_errors = 0, commands = 0, commands_right = 0;
     double audio_seconds = 0, cpu_seconds = 0;
-    long resident_mib = 0;
 };
 
 }  // namespace
@@ -176,6 +184,7 @@ int main(int argc, char** argv) {
         std::vector<std::int16_t> samples;
         std::string reference;
         std::string effect;
+        int synthesis;
     };
     std::vector<Item> corpus;
     unsigned seed = 1;
@@ -191,44 +200,64 @@ int main(int argc, char** argv) {
             std::vector<std::int16_t> padded(4800, 0);
             padded.insert(padded.end(), samples.begin(), samples.end());
             padded.insert(padded.end(), 11200, 0);
-            corpus.push_back({std::move(padded), p.written, rule_effect(p.written)});
+            corpus.push_back(
+                {std::move(padded), p.written, rule_effect(p.written), synthesis_of(condition)});
         }
     }
+    const double floor_db =
+        argc > 3 ? std::stod(argv[3]) : linux_backend::SphinxOptions{}.noise_floor_db;
     std::printf("%zu phrases x %zu voice, speed and noise conditions = %zu utterances\n",
                 k_phrases.size(), conditions, corpus.size());
 
     const char* names[] = {"general model", "biased model"};
-    Figures figures[2];
+    // [model][synthesis], and both kinds of synthesis together in [model][2].
+    Figures figures[2][3];
+    long decoder_mib[2] = {0, 0};
     for (int m = 0; m < 2; ++m) {
         const long before = resident_kib();
         auto decoder = std::make_unique<linux_backend::SphinxDecoder>(linux_backend::SphinxOptions{
-            general, m == 0 ? std::string() : (scratch / "model").string()});
-        auto& f = figures[m];
-        f.resident_mib = (resident_kib() - before) / 1024;
+            general, m == 0 ? std::string() : (scratch / "model").string(),
+            linux_backend::SphinxOptions{}.command_weight, floor_db});
+        decoder_mib[m] = (resident_kib() - before) / 1024;
         for (const auto& item : corpus) {
             const double start = thread_cpu_seconds();
             const auto text = decoder->decode(item.samples);
-            f.cpu_seconds += thread_cpu_seconds() - start;
-            f.audio_seconds += static_cast<double>(item.samples.size()) / 16000.0;
+            const double cpu = thread_cpu_seconds() - start;
             const auto ref = lower_words(item.reference);
-            f.words += ref.size();
-            f.word_errors += word_errors(ref, lower_words(text));
-            ++f.commands;
-            if (rule_effect(text) == item.effect) ++f.commands_right;
-            if (m == 1 && std::getenv("MAVU_BENCH_VERBOSE"))
-                std::printf("  %-45s -> %s\n", item.reference.c_str(), text.c_str());
+            const auto errors = word_errors(ref, lower_words(text));
+            const bool right = rule_effect(text) == item.effect;
+            for (auto* f : {&figures[m][item.synthesis], &figures[m][2]}) {
+                f->cpu_seconds += cpu;
+                f->audio_seconds += static_cast<double>(item.samples.size()) / 16000.0;
+                f->words += ref.size();
+                f->word_errors += errors;
+                ++f->commands;
+                if (right) ++f->commands_right;
+            }
+            if (std::getenv("MAVU_BENCH_VERBOSE"))
+                std::printf("  %s %-45s -> %s\n", m ? "biased " : "general", item.reference.c_str(),
+                            text.c_str());
         }
     }
-    std::printf("%-16s %14s %17s %16s %22s\n", "", "word accuracy", "command accuracy",
-                "real-time factor", "decoder memory (RSS)");
+    std::printf("%-30s %14s %17s %16s\n", "", "word accuracy", "command accuracy",
+                "real-time factor");
     for (int m = 0; m < 2; ++m) {
-        const auto& f = figures[m];
-        std::printf(
-            "%-16s %13.1f%% %16.1f%% %16.4f %18ld MiB\n", names[m],
-            100.0 * (1.0 - static_cast<double>(f.word_errors) / static_cast<double>(f.words)),
-            100.0 * static_cast<double>(f.commands_right) / static_cast<double>(f.commands),
-            f.cpu_seconds / f.audio_seconds, f.resident_mib);
+        for (int g = 0; g < 3; ++g) {
+            const auto& f = figures[m][g];
+            if (f.commands == 0) continue;
+            const std::string row =
+                std::string(names[m]) + ", " + (g < 2 ? k_synthesis[g] : "all voices");
+            std::printf(
+                "%-30s %13.1f%% %16.1f%% %16.4f\n", row.c_str(),
+                100.0 * (1.0 - static_cast<double>(f.word_errors) / static_cast<double>(f.words)),
+                100.0 * static_cast<double>(f.commands_right) / static_cast<double>(f.commands),
+                f.cpu_seconds / f.audio_seconds);
+        }
     }
+    std::printf(
+        "resident memory added by loading the decoder: general %ld MiB, biased %ld MiB "
+        "(after the general one was freed)\n",
+        decoder_mib[0], decoder_mib[1]);
     std::printf("process resident memory at the end: %ld MiB\n", resident_kib() / 1024);
     return 0;
 }

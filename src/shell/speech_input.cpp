@@ -6,6 +6,10 @@
 #include "platform/linux/command_model.h"
 #include "platform/linux/recogniser_sphinx.h"
 #endif
+#ifdef MAVU_WITH_MICROPHONE
+#include "platform/linux/microphone_pulse.h"
+#include "platform/net/transcription_http.h"
+#endif
 
 namespace mavu {
 namespace {
@@ -28,6 +32,36 @@ std::unique_ptr<platform::Recogniser> offline_recogniser(platform::Logger& log) 
 }
 #endif
 
+#ifdef MAVU_WITH_MICROPHONE
+// The microphone, and each phrase sent to the transcription service.
+class OnlineRecogniser final : public platform::Recogniser {
+  public:
+    OnlineRecogniser(std::unique_ptr<linux_backend::PulseMicrophone> microphone,
+                     platform::net::TranscriptionConfig config)
+        : m_microphone(std::move(microphone)), m_service(std::move(config)) {}
+    platform::Phrase listen() override {
+        return {m_microphone->capture(), linux_backend::PulseMicrophone::k_sample_rate, {}};
+    }
+    std::string recognise(const platform::Phrase& phrase, const std::string&) override {
+        if (!phrase.text.empty()) return phrase.text;
+        return m_service.transcribe(phrase.samples, phrase.sample_rate);
+    }
+
+  private:
+    std::unique_ptr<linux_backend::PulseMicrophone> m_microphone;
+    platform::net::TranscriptionHttp m_service;
+};
+
+std::unique_ptr<platform::Recogniser> online_recogniser(const Settings& settings) {
+    auto microphone = std::make_unique<linux_backend::PulseMicrophone>();
+    microphone->check();
+    return std::make_unique<OnlineRecogniser>(
+        std::move(microphone),
+        platform::net::TranscriptionConfig{
+            settings.transcription_host, settings.transcription_model, settings.transcription_key});
+}
+#endif
+
 }  // namespace
 
 std::unique_ptr<platform::Recogniser> make_recogniser(const Settings& settings, std::istream& in,
@@ -43,8 +77,13 @@ std::unique_ptr<platform::Recogniser> make_recogniser(const Settings& settings, 
             throw std::runtime_error("this build has no offline recogniser (pocketsphinx)");
 #endif
         }
-        if (kind == "online")
-            throw std::runtime_error("the online recogniser is not part of this build yet");
+        if (kind == "online") {
+#ifdef MAVU_WITH_MICROPHONE
+            return online_recogniser(settings);
+#else
+            throw std::runtime_error("this build has no microphone (PulseAudio)");
+#endif
+        }
         throw std::runtime_error("there is no recogniser called \"" + kind + "\"");
     } catch (const std::exception& e) {
         why = e.what();

@@ -79,7 +79,10 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
                   "instagram = https://www.instagram.com\n"
                   "freelancehunt = https://freelancehunt.com\n"
                   "stack_overflow = https://stackoverflow.com\n"
-                  "recogniser = typed\n");
+                  "recogniser = typed\n"
+                  "transcription_host = https://api.openai.com\n"
+                  "transcription_model = whisper-1\n"
+                  "transcription_key = \n");
 }
 
 TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {

@@ -46,9 +46,8 @@ constexpr std::array<const char*, 12> k_number_templates = {
     "volume # percent",
 };
 
-// The spoken form of the k-th number of a small, fixed spread over 1..99.
-std::string number_words(unsigned k) {
-    const unsigned n = (k * 37u) % 99u + 1u;
+// The spoken form of n in 1..99.
+std::string number_words(unsigned n) {
     if (n < 20) return k_units[n - 1];
     std::string out = k_tens[n / 10 - 2];
     if (n % 10) out += std::string(" ") + k_units[n % 10 - 1];
@@ -187,12 +186,15 @@ std::vector<std::vector<std::string>> command_corpus(const std::vector<std::stri
             corpus.push_back(words);
         }
     }
-    unsigned k = 0;
+    // Every number once in every place of every form, so that no number is likelier than
+    // another after "times" or "for".
     for (const char* pattern : k_number_templates) {
-        for (int round = 0; round < 12; ++round) {
+        for (unsigned round = 0; round < 99; ++round) {
             std::string sentence;
+            unsigned place = 0;
             for (const char* c = pattern; *c; ++c)
-                sentence += *c == '#' ? number_words(k++) : std::string(1, *c);
+                sentence += *c == '#' ? number_words((round + 37u * place++) % 99u + 1u)
+                                      : std::string(1, *c);
             corpus.push_back(corpus_words(sentence));
         }
     }

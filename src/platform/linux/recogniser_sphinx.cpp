@@ -2,7 +2,10 @@
 
 #include <pocketsphinx.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,7 +22,7 @@ using Ngram = std::unique_ptr<ngram_model_t, NgramDeleter>;
 
 }  // namespace
 
-SphinxDecoder::SphinxDecoder(const SphinxOptions& o) {
+SphinxDecoder::SphinxDecoder(const SphinxOptions& o) : m_noise_floor_db(o.noise_floor_db) {
     if (const auto missing = o.general.missing()) throw std::runtime_error(*missing);
     cmd_ln_t* config =
         cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", o.general.acoustic.c_str(), "-dict",
@@ -78,7 +81,12 @@ SphinxDecoder::~SphinxDecoder() {
 
 std::string SphinxDecoder::decode(const std::vector<std::int16_t>& samples) {
     if (ps_start_utt(m_ps) < 0) throw std::runtime_error("pocketsphinx cannot start");
-    ps_process_raw(m_ps, samples.data(), samples.size(), FALSE, TRUE);
+    if (m_noise_floor_db > 0) {
+        const auto floored = with_noise_floor(samples, m_noise_floor_db);
+        ps_process_raw(m_ps, floored.data(), floored.size(), FALSE, TRUE);
+    } else {
+        ps_process_raw(m_ps, samples.data(), samples.size(), FALSE, TRUE);
+    }
     ps_end_utt(m_ps);
     std::int32_t score = 0;
     const char* hyp = ps_get_hyp(m_ps, &score);
@@ -86,6 +94,32 @@ std::string SphinxDecoder::decode(const std::vector<std::int16_t>& samples) {
     // The hypothesis holds no fillers; word variants carry "(2)" only in segment lists.
     if (hyp) words = hyp;
     return written_transcript(words, m_casing);
+}
+
+std::vector<std::int16_t> with_noise_floor(const std::vector<std::int16_t>& samples,
+                                           double below_db) {
+    constexpr std::size_t k_frame = 320;
+    std::vector<double> levels;
+    for (std::size_t i = 0; i + k_frame <= samples.size(); i += k_frame) {
+        double sum = 0;
+        for (std::size_t j = i; j < i + k_frame; ++j)
+            sum += static_cast<double>(samples[j]) * samples[j];
+        levels.push_back(std::sqrt(sum / k_frame));
+    }
+    double loud = 0;
+    if (!levels.empty()) {
+        const auto tenth = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() * 9 / 10);
+        std::nth_element(levels.begin(), tenth, levels.end());
+        loud = *tenth;
+    }
+    const double sigma = std::max(1.0, loud / std::pow(10.0, below_db / 20.0));
+    std::minstd_rand rng(static_cast<std::uint32_t>(samples.size()) + 1u);
+    std::normal_distribution<double> gauss(0.0, sigma);
+    std::vector<std::int16_t> out(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        out[i] = static_cast<std::int16_t>(
+            std::clamp(std::round(samples[i] + gauss(rng)), -32768.0, 32767.0));
+    return out;
 }
 
 std::string written_transcript(const std::string& words,

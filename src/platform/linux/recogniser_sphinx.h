@@ -20,7 +20,10 @@ struct SphinxOptions {
     /// The command model's folder; empty decodes with the general model alone.
     std::string command_model_dir;
     /// The command model's share of the interpolated probability.
-    float command_weight = 0.9f;
+    float command_weight = 0.97f;
+    /// How far (dB) below the phrase's loud parts the noise floor added before decoding lies;
+    /// 0 adds none.
+    double noise_floor_db = 30.0;
 };
 
 /// One pocketsphinx decoder. Not safe to share between threads.
@@ -39,7 +42,16 @@ class SphinxDecoder {
   private:
     ps_decoder_s* m_ps = nullptr;
     std::map<std::string, std::string> m_casing;
+    double m_noise_floor_db = 0;
 };
+
+/// The samples with white noise added at below_db under the level of their loudest tenth
+/// (20 ms frames), at least one step of the sample scale. The acoustic model learned speech
+/// recorded through microphones, whose spectrum never falls to nothing; synthesized or
+/// digitally mixed speech does between its formants, and the features of those empty bands
+/// then outweigh the speech. The noise is the same for the same samples.
+std::vector<std::int16_t> with_noise_floor(const std::vector<std::int16_t>& samples,
+                                           double below_db);
 
 /// The written form of a decoded text: the rules' casing and spoken numbers as digits.
 std::string written_transcript(const std::string& words,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -43,6 +44,42 @@ SphinxDecoder* OfflineRecogniserTest::s_biased = nullptr;
 TEST_F(OfflineRecogniserTest, TheWakeWordIsHeard) {
     const auto samples = test::spoken_phrase("Mavu", {}, s_dir->string());
     EXPECT_EQ(normalise(s_biased->decode(samples)), "Mavu");
+}
+
+// Synthesized speech has nothing between its formants, and the decoder made little of it
+// before the noise floor was added (the general model heard "what is your name" as "what did
+// you").
+TEST_F(OfflineRecogniserTest, SynthesizedCommandsAreHeard) {
+    struct Case {
+        const char* spoken;
+        const char* voice;
+        const char* heard;
+    };
+    for (const auto& c :
+         {Case{"repeat what I said", "en-us", "repeat what I said"},
+          Case{"what is your name", "en-us", "what is your name"},
+          Case{"Mavu what time is it", "en-us+klatt", "Mavu what time is it"},
+          Case{"set a timer for five minutes", "en-us+klatt", "set a timer for 5 minutes"}}) {
+        const auto samples = test::spoken_phrase(c.spoken, {c.voice, 170}, s_dir->string());
+        EXPECT_EQ(s_biased->decode(samples), c.heard) << c.spoken << " (" << c.voice << ")";
+    }
+}
+
+TEST(NoiseFloor, LiesBelowTheLoudPartsAndFillsDigitalSilence) {
+    std::vector<std::int16_t> samples(16000, 0);
+    for (std::size_t i = 4000; i < 12000; ++i) samples[i] = i % 2 ? 3000 : -3000;
+    const auto rms = [](const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+        double sum = 0;
+        for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+        return std::sqrt(sum / static_cast<double>(to - from));
+    };
+    const auto floored = with_noise_floor(samples, 30.0);
+    // 3000 / 10^(30/20) is about 95.
+    EXPECT_NEAR(rms(floored, 0, 4000), 95.0, 10.0);
+    EXPECT_NEAR(rms(floored, 4000, 12000), 3000.0, 30.0);
+    EXPECT_EQ(floored, with_noise_floor(samples, 30.0));  // the same noise every time
+    const auto silent = with_noise_floor(std::vector<std::int16_t>(16000, 0), 30.0);
+    EXPECT_NEAR(rms(silent, 0, 16000), 1.0, 0.3);
 }
 
 TEST(WrittenTranscript, RulesCasingAndDigits) {

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The whole assistant listening with the offline recogniser while nobody speaks: the share of
+# one core it uses and its resident memory. Targets: under 2 % of a core, under 150 MB.
+#   bench/listening_idle_bench.sh [MAVU [SECONDS]]
+# MAVU defaults to build/src/mavu; SECONDS (default 30) is the length of each measurement. The
+# assistant runs as `mavu --console --recogniser offline` under Xvfb and a private PulseAudio
+# daemon (scripts/with_pulseaudio.sh) whose default source is the monitor of a null sink: first
+# digital silence, then the same sink playing quiet white noise (-50 dBFS), as a room would.
+set -u
+top=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${PULSE_SERVER:-}" ]; then
+  exec "$top/scripts/with_pulseaudio.sh" "$0" "$@"
+fi
+mavu=$(realpath "${1:-$top/build/src/mavu}")
+seconds=${2:-30}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
+export XDG_CACHE_HOME=$work/cache
+pactl set-default-source mavu_other.monitor >/dev/null
+
+mkfifo input
+sleep 100000 >input &
+pids+=($!)
+# The shell's id becomes mavu's own by exec. Stopping timeout stops its whole process group:
+# xvfb-run, its X server and mavu.
+timeout $((2 * seconds + 600)) xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+  sh -c 'echo $$ >mavu.pid; exec "$0" --console --recogniser offline' "$mavu" <input >out.txt 2>err.txt &
+pids+=($!)
+for _ in $(seq 1500); do grep -q "Output: Just say" out.txt 2>/dev/null && break; sleep 0.2; done
+grep -q "Output: Just say" out.txt || { echo "the assistant never listened"; cat out.txt err.txt; exit 1; }
+pid=$(cat mavu.pid)
+sleep 3
+
+measure() { # measure LABEL: CPU share over the next $seconds s, and the resident memory
+  local ticks_before ticks_after start end
+  ticks_before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  start=$(date +%s.%N)
+  sleep "$seconds"
+  ticks_after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  end=$(date +%s.%N)
+  python3 - "$1" "$ticks_before" "$ticks_after" "$start" "$end" "$(getconf CLK_TCK)" \
+    "$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" "$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")" <<'PY'
+import sys
+label, t0, t1, s0, s1, hz, rss, hwm = sys.argv[1:]
+cpu = (int(t1) - int(t0)) / int(hz) / (float(s1) - float(s0)) * 100
+print("%-34s CPU %5.2f %% of a core   resident %6.1f MB (peak %6.1f MB)" % (
+    label, cpu, int(rss) * 1024 / 1e6, int(hwm) * 1024 / 1e6))
+PY
+}
+
+measure "listening to digital silence"
+python3 - noise.wav <<'PY'
+import random, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(16000)
+    level = 32768 * 10 ** (-50 / 20)
+    w.writeframes(b"".join(struct.pack("<h", int(random.gauss(0, level))) for _ in range(16000 * 5)))
+PY
+(while true; do paplay --device=mavu_other noise.wav 2>/dev/null; done) &
+pids+=($!)
+sleep 3
+measure "listening to -50 dBFS white noise"
+grep -c '^Said: \|Unrecognised speech' out.txt | sed 's/^/phrases heard while nobody spoke: /'

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# listening_aloud_test.sh MAVU: `mavu --console --recogniser offline` under an X server of its
+# own and a PulseAudio daemon (run through scripts/with_pulseaudio.sh) hears phrases spoken
+# into the room and answers them aloud. The sink "mavu_other" stands in for the room and its
+# monitor is the default source (the microphone); the default sink "mavu_speakers" is the
+# assistant's voice. Each phrase, synthesized by espeak-ng, is played into the room once the
+# assistant listens; the log must hold the recognised text of each, the console the reply of
+# each, and the assistant's voice must reach the speakers after each phrase.
+set -u
+mavu=$1
+voice=${MAVU_LISTENING_VOICE:-en-us+klatt}
+dir=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+cd "$dir" || exit 1
+touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
+export XDG_CACHE_HOME=$dir/cache
+pactl set-default-source mavu_other.monitor
+
+parec -d mavu_speakers.monitor --format=s16le --rate=16000 --channels=1 --raw >voice.raw &
+pids+=($!)
+# Standard input stays open (the console would end with it) until the test is done.
+mkfifo input
+sleep 600 >input &
+pids+=($!)
+timeout 500 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+  "$mavu" --console --recogniser offline <input >out.txt 2>err.txt &
+mavu_pid=$!
+pids+=($mavu_pid)
+
+wait_for() { # wait_for SECONDS COMMAND...: polls until the command succeeds
+  local limit=$1
+  shift
+  for _ in $(seq $((limit * 5))); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+prompts() { grep -c "Output: Just say 'Mavu' or 'Hey Mavu'\|Output: Say something" out.txt; }
+# The loudest sample the speakers got from the given byte on.
+peak_from() {
+  python3 -c 'import array, sys
+d = open("voice.raw", "rb").read()[int(sys.argv[1]):]
+a = array.array("h", d[:len(d) // 2 * 2])
+print(max(map(abs, a), default=0))' "$1"
+}
+
+fail=0
+# The first start builds the command model, then greets, then listens.
+wait_for 300 bash -c "[ \$(grep -c \"Output: Just say 'Mavu' or 'Hey Mavu'\" out.txt) -ge 1 ]" || {
+  echo "the assistant never listened"
+  cat out.txt err.txt
+  exit 1
+}
+
+# What is spoken, the text the log must show for it, and the reply it must get. In a
+# conversation "Mavu" before a command is a filler the rules drop.
+spoken=("Mavu" "what is your name" "Mavu what time is it" "twelve times four plus three")
+heard=("Mavu" "what is your name" "Mavu what time is it" "12 x 4 + 3")
+replies=("Mavu: Hello there" "Mavu: My name is Mavu" "Mavu: It's" "Mavu: 51.0")
+for n in "${!spoken[@]}"; do
+  espeak-ng -v "$voice" -w "phrase$n.wav" "${spoken[$n]}"
+  before=$(prompts)
+  from=$(stat -c %s voice.raw)
+  paplay --device=mavu_other "phrase$n.wav"
+  # The utterance is done when the next prompt shows.
+  wait_for 60 bash -c "[ \$(grep -c \"Output: Just say 'Mavu' or 'Hey Mavu'\|Output: Say something\" out.txt) -gt $before ]" ||
+    { echo "no next prompt after \"${spoken[$n]}\""; fail=1; }
+  grep -Fxq "${heard[$n]}" <(sed -n 's/^[^ ]* [^ ]* DEBUG //p' mavu_logs.log) ||
+    { echo "\"${spoken[$n]}\" was not recognised as \"${heard[$n]}\""; fail=1; }
+  grep -Fq "${replies[$n]}" out.txt || { echo "no reply \"${replies[$n]}\""; fail=1; }
+  peak=$(peak_from "$from")
+  [ "$peak" -gt 1000 ] || { echo "no reply reached the speakers after \"${spoken[$n]}\" (peak $peak)"; fail=1; }
+done
+kill "$mavu_pid" 2>/dev/null
+
+echo "--- recognised"
+grep '^Said: ' out.txt
+if [ $fail -ne 0 ]; then
+  echo "--- output"; cat out.txt
+  echo "--- errors"; cat err.txt
+  echo "--- log"; cat mavu_logs.log
+fi
+exit $fail

@@ -1,0 +1,104 @@
+// The transcription client against a stand-in service on loopback, started by the test and
+// stopped by its process id.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/errors.h"
+#include "platform/net/http.h"
+#include "platform/net/transcription_http.h"
+#include "support/python_server.h"
+
+namespace mavu::platform::net {
+namespace {
+
+using mavu::testing::PythonServer;
+
+constexpr const char* k_key = "s3cret-key";
+
+class TranscriptionClient : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        s_server = std::make_unique<PythonServer>(MAVU_TRANSCRIPTION_SERVER,
+                                                  std::vector<std::string>{"60"});
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+    void SetUp() override {
+        ASSERT_FALSE(s_server->base().empty()) << "the stand-in service did not start";
+    }
+
+    static std::string transcribe(const std::string& model, const std::string& key = "",
+                                  long timeout_ms = 5000) {
+        auto limits = TranscriptionConfig::default_limits();
+        limits.timeout_ms = timeout_ms;
+        TranscriptionHttp client({s_server->base(), model, key, limits});
+        return client.transcribe({100, -200, 300, 0}, 16000);
+    }
+    // The last request's headers as the service received them.
+    static nlohmann::json last_headers() {
+        HttpRequest r;
+        r.url = s_server->base() + "/last";
+        return parse_json(http_request(r).body);
+    }
+
+    static inline std::unique_ptr<PythonServer> s_server;
+};
+
+TEST_F(TranscriptionClient, UploadsTheSamplesAsAWavFileAndReturnsTheText) {
+    EXPECT_EQ(transcribe("whisper-1"),
+              "whisper-1 phrase.wav audio/wav 4 samples at 16000 Hz, 1 channel, 16 bits, format "
+              "1, first (100, -200, 300)");
+    EXPECT_FALSE(last_headers().contains("Authorization"));
+}
+
+TEST_F(TranscriptionClient, SendsTheKeyAsABearerHeaderOnly) {
+    EXPECT_NE(transcribe("whisper-1", k_key).find("4 samples"), std::string::npos);
+    EXPECT_EQ(last_headers().value("Authorization", ""), std::string("Bearer ") + k_key);
+    try {
+        transcribe("whisper-1", "wrong-key");
+        ADD_FAILURE() << "a refused key passed";
+    } catch (const RequestFailed& e) {
+        EXPECT_STREQ(e.what(), "transcription: HTTP 401: Incorrect API key");
+    }
+}
+
+// The listening loop logs these texts: the key must not be in them, even when the service
+// repeats it.
+TEST_F(TranscriptionClient, AnErrorStatusFailsTheRequestWithoutTheKey) {
+    try {
+        transcribe("fail", k_key);
+        ADD_FAILURE() << "an error status passed";
+    } catch (const RequestFailed& e) {
+        EXPECT_STREQ(e.what(), "transcription: HTTP 500: broken, Bearer ***");
+    }
+}
+
+TEST_F(TranscriptionClient, FailuresBecomeTheListeningLoopsKinds) {
+    EXPECT_THROW(transcribe("slow", "", 1000), ConnectionTimedOut);
+    EXPECT_THROW(transcribe("reset"), ConnectionReset);
+    EXPECT_THROW(transcribe("garbage"), RequestFailed);
+    EXPECT_THROW(transcribe("silent"), SpeechNotRecognised);
+    TranscriptionHttp closed({"http://127.0.0.1:1", "whisper-1", "", {}});
+    EXPECT_THROW(closed.transcribe({1, 2}, 16000), RequestFailed);
+}
+
+TEST(TranscriptionReply, TextOrRequestFailed) {
+    EXPECT_EQ(parse_transcription_reply(R"({"text": "what time is it"})"), "what time is it");
+    EXPECT_THROW(parse_transcription_reply(R"({"txt": "x"})"), RequestFailed);
+    EXPECT_THROW(parse_transcription_reply(R"(["text"])"), RequestFailed);
+    EXPECT_THROW(parse_transcription_reply(std::string(100, '[')), RequestFailed);
+}
+
+TEST(WavFile, HeaderAndLittleEndianSamples) {
+    const auto wav = wav_file({1, -1}, 16000);
+    ASSERT_EQ(wav.size(), 48u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(wav.substr(44), std::string("\x01\x00\xff\xff", 4));
+    EXPECT_EQ(static_cast<unsigned char>(wav[4]), 40u);  // the RIFF size: 36 + 4 bytes of data
+}
+
+}  // namespace
+}  // namespace mavu::platform::net
