@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layers, builds, checks the formatting and runs every
-# test. MAVU_SANITIZE_STAGE=1 then also builds with the address and undefined-behaviour
-# sanitizers and runs the unit and scenario tests there (scripts/test_sanitize.sh); it doubles
-# the run's time, so it is not yet part of every run.
+# test, then builds with the address and undefined-behaviour sanitizers and runs the unit and
+# scenario tests there (scripts/test_sanitize.sh; MAVU_SANITIZE_STAGE=0 leaves that stage out).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -16,6 +15,6 @@ cmake --build "$build" -j "$(nproc)"
 scripts/check_format.sh
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
 
-if [ "${MAVU_SANITIZE_STAGE:-0}" = 1 ]; then
+if [ "${MAVU_SANITIZE_STAGE:-1}" = 1 ]; then
   scripts/test_sanitize.sh
 fi

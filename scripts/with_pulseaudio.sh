@@ -28,15 +28,7 @@ export PULSE_STATE_PATH=$dir/state
 export PULSE_SERVER=unix:$dir/native
 unset PULSE_SINK PULSE_SOURCE
 
-# -n: no configuration script, only the modules named here. HOME is the private folder too, so
-# the daemon writes no cookie or state into the real home. The daemon lives at most
-# MAVU_PULSE_LIFETIME seconds, so it goes away even when this script is killed outright.
-HOME=$dir timeout -k 5 "${MAVU_PULSE_LIFETIME:-900}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  --realtime=no --high-priority=no --log-target=stderr \
-  -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
-  -L "module-null-sink sink_name=mavu_speakers" \
-  -L "module-null-sink sink_name=mavu_other" \
-  >"$dir/daemon.log" 2>&1 &
+"$(dirname "$0")/pulse_daemon.sh" "$dir" >"$dir/daemon.log" 2>&1 &
 daemon=$!  # timeout's id: stopping it stops the daemon
 
 ready=0

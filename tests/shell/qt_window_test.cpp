@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -262,6 +263,44 @@ TEST_F(QtWindowTest, LongOutputTextWrapsOverSeveralLines) {
         "emphasizes code readability with the use of significant indentation.");
     process_events();
     EXPECT_GT(ui().Output->heightForWidth(width), 2 * one_line);
+}
+
+// A label shows all its text when its height holds the text's lines at its width.
+void expect_whole_text_shown(QLabel* label, const char* what) {
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+        << what << ": " << label->width() << " x " << label->height();
+}
+
+TEST_F(QtWindowTest, ALongPhraseShowsAllItsLinesInTheSaidPanelAtTheWindowsSizes) {
+    build();
+    m_window->show();
+    const char* phrase =
+        "Remind me to water the tomatoes and to call my grandmother about the birthday party on "
+        "Saturday afternoon";
+    m_window->display().said(phrase);
+    for (const QSize size : {QSize(580, 790), QSize(475, 735), QSize(900, 1000)}) {
+        widget().resize(size);
+        process_events();
+        ASSERT_EQ(widget().size(), size);
+        // The phrase takes three lines or more at this width, so this shows the fault.
+        const QFontMetrics metrics(ui().Said->font());
+        const int text_width = ui().Said->contentsRect().width() - 2 * ui().Said->margin();
+        if (size.width() < 900) {
+            EXPECT_GE(metrics.boundingRect(QRect(0, 0, text_width, 10000), Qt::TextWordWrap, phrase)
+                          .height(),
+                      3 * metrics.lineSpacing())
+                << size.width();
+        }
+        expect_whole_text_shown(ui().Said, "Said");
+    }
+    // A short phrase gives the space back.
+    m_window->display().said("What Time Is It");
+    widget().resize(580, 790);
+    process_events();
+    expect_whole_text_shown(ui().Said, "Said");
+    EXPECT_EQ(widget().size(), QSize(580, 790));
+    m_window->hide();
+    process_events();
 }
 
 TEST_F(QtWindowTest, ClosingHidesAndShowingAgainKeepsTheTexts) {

@@ -1,7 +1,14 @@
 #pragma once
 // Audio sessions on PulseAudio: the streams (sink inputs) playing to the default sink.
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/audio_sessions.h"
 #include "platform/linux/pulse_connection.h"
@@ -22,12 +29,41 @@ class PulseAudioSessions final : public platform::AudioSessions {
     /// Scales the stream's channel volumes so that the loudest one is volume × 100 % (the
     /// mixer's percentage), keeping the balance between channels. A session whose stream has
     /// ended is left alone without an error: like a desktop session it may still be in a list
-    /// taken earlier. Throws std::invalid_argument for a volume outside 0..1 and
-    /// std::runtime_error when the stream's volume cannot be set. Safe from every thread.
+    /// taken earlier. A session listed before the connection was made again (the server may
+    /// have been restarted, and its indexes with it) stands for the streams its program plays
+    /// now: those of the same name, process id and host; none means it has ended. Throws
+    /// std::invalid_argument for a volume outside 0..1 and std::runtime_error when the
+    /// stream's volume cannot be set. Safe from every thread.
     void set_volume(const platform::AudioSession& session, double volume) override;
 
+    /// A stream as listed, with what identifies its program across connections.
+    struct Stream {
+        platform::AudioSession session;
+        std::optional<std::string> process_id;
+        std::optional<std::string> process_host;
+    };
+
   private:
+    struct Listed {
+        std::uint64_t generation = 0;  ///< of the connection the index was learnt on
+        Stream stream;
+        std::uint64_t resolved_generation = 0;  ///< of the streams looked up afresh, if any
+        std::vector<std::uint32_t> resolved;
+    };
+
+    /// The default sink's streams now, and the generation of the connection they are from.
+    std::pair<std::uint64_t, std::vector<Stream>> streams();
+    /// The sink input indexes a session stands for now, and their generation.
+    std::pair<std::uint64_t, std::vector<std::uint32_t>> streams_of(
+        const platform::AudioSession& session);
+    /// false when the connection was made again since generation (nothing was set).
+    bool set_stream_volume(std::uint64_t generation, std::uint32_t index, const std::string& name,
+                           double volume);
+
     std::shared_ptr<PulseConnection> m_connection;
+    std::mutex m_lock;
+    /// Every session listed, by index and name (an index alone may come back on a new server).
+    std::map<std::pair<std::uint32_t, std::string>, Listed> m_listed;
 };
 
 }  // namespace mavu::linux_backend

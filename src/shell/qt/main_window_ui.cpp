@@ -4,11 +4,13 @@
 #include <QtCore/QMetaObject>
 #include <QtGui/QFont>
 #include <QtGui/QPixmap>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "shell/shell_parts.h"
@@ -27,8 +29,31 @@ QLabel* transparent_label(QWidget* parent, const char* name) {
     return label;
 }
 
+// A word-wrapped label that asks its layout for the height of all its lines at its width: a
+// window short of room then takes the room from the scaled pictures and spacers rather than
+// cutting off the last lines of a long phrase.
+class WholeTextLabel final : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override {
+        QSize size = QLabel::minimumSizeHint();
+        if (wordWrap() && width() > 0)
+            size.setHeight(std::max(size.height(), heightForWidth(width())));
+        return size;
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        // Another width wraps the text into another number of lines.
+        if (event->oldSize().width() != width()) updateGeometry();
+    }
+};
+
+template <typename Label = QLabel>
 QLabel* panel_label(QWidget* parent, const char* name, const char* style) {
-    auto* label = new QLabel(parent);
+    auto* label = new Label(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setStyleSheet(QString::fromUtf8(style));
     label->setAlignment(Qt::AlignCenter);
@@ -65,6 +90,9 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow) {
     horizontalLayout->addWidget(label_16);
     label_2 = transparent_label(centralwidget, "label_2");
     if (logo_picture) label_2->setPixmap(QPixmap(*logo_picture));
+    // The logo is stretched to its cell anyway; with the picture's size as its least size the
+    // rows below could not have the room their text needs in a window of the usual size.
+    label_2->setMinimumSize(1, 1);
     horizontalLayout->addWidget(label_2);
     label_10 = transparent_label(centralwidget, "label_10");
     horizontalLayout->addWidget(label_10);
@@ -105,7 +133,7 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow) {
     horizontalLayout_3->setContentsMargins(0, 0, 0, -1);
     label_13 = transparent_label(centralwidget, "label_13");
     horizontalLayout_3->addWidget(label_13);
-    Said = panel_label(centralwidget, "label_4", k_said_style);
+    Said = panel_label<WholeTextLabel>(centralwidget, "label_4", k_said_style);
     Said->setWordWrap(true);
     Said->setMargin(25);
     horizontalLayout_3->addWidget(Said);

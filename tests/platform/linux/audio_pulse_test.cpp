@@ -204,15 +204,23 @@ TEST_F(PulseTest, EveryThreadCanUseTheConnectionAtOnce) {
     }
 }
 
-TEST_F(PulseTest, ALostConnectionFailsEveryRequestInsteadOfHanging) {
+TEST_F(PulseTest, AConnectionTheServerEndsIsMadeAgainForTheNextRequest) {
+    ChildProcess player(test::tone_player_argv(60));
+    const auto found = players(1);
+    ASSERT_EQ(found.size(), 1u);
+    const auto first = pulse->generation();
     test::kill_own_clients("Mavu");
     auto calls = std::async(std::launch::async, [&] {
-        EXPECT_THROW(sessions.list(), std::runtime_error);
-        EXPECT_THROW(endpoint.level_db(), std::runtime_error);
-        EXPECT_THROW(endpoint.set_level_db(-6), std::runtime_error);
-        EXPECT_THROW(sessions.set_volume({1, "x", false}, 0.5), std::runtime_error);
+        EXPECT_EQ(sessions.list().size(), 1u);
+        endpoint.set_level_db(-6);
+        EXPECT_NEAR(endpoint.level_db(), -6, 0.005);
+        // The same server, the same stream: a session listed before is still the player's.
+        sessions.set_volume(found[0], 0.5);
+        EXPECT_EQ(test::sink_input_volume(found[0].id), std::vector<std::uint32_t>{raw(0.5)});
     });
     ASSERT_EQ(calls.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    calls.get();
+    EXPECT_GT(pulse->generation(), first);
 }
 
 // A log that keeps its lines.

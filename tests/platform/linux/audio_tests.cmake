@@ -24,7 +24,8 @@ if(TARGET mavu_platform_linux_audio)
   target_link_libraries(mavu_pulse_test_support PUBLIC mavu_platform_linux_audio)
   target_include_directories(mavu_pulse_test_support PUBLIC ${audio_dir})
   target_compile_definitions(mavu_pulse_test_support PRIVATE
-    MAVU_TONE_PLAYER="$<TARGET_FILE:pulse_tone_player>")
+    MAVU_TONE_PLAYER="$<TARGET_FILE:pulse_tone_player>"
+    MAVU_PULSE_DAEMON="${PROJECT_SOURCE_DIR}/scripts/pulse_daemon.sh")
   add_dependencies(mavu_pulse_test_support pulse_tone_player)
 
   foreach(name audio_pulse_test audio_playback_test microphone_pulse_test)
@@ -46,6 +47,14 @@ if(TARGET mavu_platform_linux_audio)
       SOURCES ${audio_dir}/offline_recogniser_test.cpp
       LIBS mavu_platform_linux_sphinx mavu_spoken_corpus mavu_shell)
   endif()
+
+  # Spoken replies across a restart of the sound server: the test runs a daemon of its own.
+  add_executable(pulse_restart_test ${audio_dir}/pulse_restart_test.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/linux/clock_std.cpp)
+  target_link_libraries(pulse_restart_test PRIVATE mavu_pulse_test_support mavu_core
+    GTest::gtest GTest::gtest_main)
+  add_test(NAME audio.pulse_restart_test COMMAND pulse_restart_test)
+  set_tests_properties(audio.pulse_restart_test PROPERTIES LABELS audio TIMEOUT 180)
 
   # One spoken reply through the core's speech output on the real backends.
   add_executable(spoken_reply_test ${audio_dir}/spoken_reply_test.cpp

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/linux/pulse_connection.h"
@@ -64,8 +67,66 @@ int run_program(const std::vector<std::string>& argv) {
     return WEXITSTATUS(status);
 }
 
-std::vector<std::string> tone_player_argv(double seconds, int channels) {
-    return {MAVU_TONE_PLAYER, std::to_string(seconds), std::to_string(channels)};
+std::vector<std::string> tone_player_argv(double seconds, int channels, bool reconnect) {
+    std::vector<std::string> argv{MAVU_TONE_PLAYER, std::to_string(seconds),
+                                  std::to_string(channels)};
+    if (reconnect) argv.emplace_back("reconnect");
+    return argv;
+}
+
+namespace {
+
+// Runs a program along PATH with its output thrown away; its exit status, or -1.
+int run_quietly(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+PulseDaemon::PulseDaemon() {
+    std::string pattern = std::filesystem::temp_directory_path() / "mavu-pulse.XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the daemon");
+    m_dir = pattern;
+    setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + m_dir + "/native").c_str(), 1);
+    unsetenv("PULSE_SINK");
+    start();
+}
+
+PulseDaemon::~PulseDaemon() {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+}
+
+void PulseDaemon::start() {
+    stop();
+    m_daemon = std::make_unique<ChildProcess>(
+        std::vector<std::string>{MAVU_PULSE_DAEMON, m_dir, m_dir + "/daemon.log"});
+    if (!wait_until(
+            [] {
+                return run_quietly({"pactl", "set-default-sink", "mavu_speakers"}) == 0;
+            },
+            std::chrono::seconds(10)))
+        throw std::runtime_error("the PulseAudio daemon did not come up; see " + m_dir +
+                                 "/daemon.log");
+}
+
+void PulseDaemon::stop() {
+    m_daemon.reset();
 }
 
 MonitorRecorder::MonitorRecorder() {
@@ -244,6 +305,30 @@ void set_default_sink(const std::string& name) {
     request("set the default sink", [&](pa_context* c, linux_backend::SuccessResult* r) {
         return pa_context_set_default_sink(c, name.c_str(), linux_backend::store_success, r);
     });
+}
+
+namespace {
+
+struct ProcessStreams {
+    std::string pid;
+    std::vector<std::uint32_t> found;
+};
+
+void find_process_stream(pa_context*, const pa_sink_input_info* info, int eol, void* userdata) {
+    auto* search = static_cast<ProcessStreams*>(userdata);
+    if (eol || !info) return;
+    const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+    if (pid && search->pid == pid) search->found.push_back(info->index);
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> sink_inputs_of(pid_t pid) {
+    ProcessStreams search{std::to_string(pid), {}};
+    connection().run([&](pa_context* c) {
+        return pa_context_get_sink_input_info_list(c, find_process_stream, &search);
+    });
+    return search.found;
 }
 
 void kill_own_clients(const std::string& client_name) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,8 +45,31 @@ class ChildProcess {
 int run_program(const std::vector<std::string>& argv);
 
 /// The command line of the tone player built beside the tests: it plays to the default sink
-/// (or to PULSE_SINK when that is in its environment) for the given seconds.
-std::vector<std::string> tone_player_argv(double seconds, int channels = 1);
+/// (or to PULSE_SINK when that is in its environment) for the given seconds; with reconnect it
+/// plays on after a restart of the server, on the restarted one.
+std::vector<std::string> tone_player_argv(double seconds, int channels = 1, bool reconnect = false);
+
+/// A private daemon of the test's own (scripts/pulse_daemon.sh, the one with_pulseaudio.sh
+/// runs) that can be stopped and started again on the same socket, as a user's sound server is
+/// restarted. Construction points this process's PULSE_SERVER (and XDG_RUNTIME_DIR) at it, for
+/// the connections made after it and the programs started after it.
+class PulseDaemon {
+  public:
+    PulseDaemon();
+    ~PulseDaemon();
+    PulseDaemon(const PulseDaemon&) = delete;
+    PulseDaemon& operator=(const PulseDaemon&) = delete;
+
+    /// Starts the daemon and waits until it answers, with "mavu_speakers" the default sink.
+    /// Throws when it does not come up within 10 s.
+    void start();
+    /// Ends the daemon (SIGTERM) and waits for it.
+    void stop();
+
+  private:
+    std::string m_dir;
+    std::unique_ptr<ChildProcess> m_daemon;
+};
 
 /// Records the default sink's monitor (what the sink plays), mono, k_record_rate samples a
 /// second, from construction until stop. While it records, the null sink plays with a short
@@ -99,6 +123,8 @@ int sink_input_count();
 void set_default_sink(const std::string& name);
 /// Ends the server's connections of the clients of this process with the given name.
 void kill_own_clients(const std::string& client_name);
+/// The indexes of the sink inputs that the process plays.
+std::vector<std::uint32_t> sink_inputs_of(pid_t pid);
 /// Sets the default sink's channels to the given raw volumes.
 void set_default_sink_volume(const std::vector<std::uint32_t>& channels);
 
