@@ -2,14 +2,9 @@
 // The simulated backend: recording fakes for every service. Each traces what the assistant
 // asks of it in the program's own vocabulary and takes only virtual time.
 
-#include <deque>
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <memory>
-#include <optional>
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,9 +54,5 @@ class SimPlatform {
     platform::Platform m_platform;
     platform::Logger* m_log_file = nullptr;
 };
-
-/// Seconds the simulated speech engine takes for a text at a rate: its words at that many words
-/// a minute.
-double speaking_seconds(const std::string& text, int words_per_minute);
 
 }  // namespace mavu::sim
