@@ -1,6 +1,8 @@
 // Runs a corpus of utterances through both full rule lists on the simulated platform, with the
 // trace thrown away, and prints the microseconds each utterance takes. The simulated services
-// take no real time, so the figure is the cost of matching plus the handlers' own work.
+// take no real time, so the figure is the cost of matching plus the handlers' own work. Each
+// utterance is timed from the listening loop's hand-over (already normalised) to the end of
+// the list.
 
 #include <chrono>
 #include <cstdio>
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
         std::vector<bool> each_handled = std::vector<bool>(k_corpus.size());
     };
     std::vector<Figure> figures;
+    std::vector<std::string> said;
+    for (const auto& u : k_corpus) said.push_back(mavu::normalise(u));
     sim.clock().start_task("bench", [&] {
         for (const mavu::RuleList* list : {&lists.wake, &lists.conversation}) {
             const bool wake = list->mode() == mavu::Mode::Wake;
@@ -95,9 +99,8 @@ int main(int argc, char** argv) {
             mavu::UtteranceState state;
             for (int r = 0; r < rounds; ++r) {
                 for (std::size_t i = 0; i < k_corpus.size(); ++i) {
-                    const auto& u = k_corpus[i];
                     const auto begin = std::chrono::steady_clock::now();
-                    state.said = mavu::normalise(u);
+                    state.said = said[i];
                     state.c = 0;
                     state.w = wake ? 0 : 1;
                     mavu::Turn turn(state, services, list->mode());
@@ -130,6 +133,12 @@ int main(int argc, char** argv) {
             "handles\n",
             f.name, f.rules, f.all_us / static_cast<double>(f.all),
             f.unhandled ? f.unhandled_us / static_cast<double>(f.unhandled) : 0.0);
+    }
+    for (const mavu::RuleList* list : {&lists.wake, &lists.conversation}) {
+        const auto [texts, bytes] = list->index_size();
+        std::printf("%-24s %4zu texts scanned for, table of %zu KB\n",
+                    list->mode() == mavu::Mode::Wake ? "wake-mode list" : "conversation-mode list",
+                    texts, bytes / 1024);
     }
     return 0;
 }

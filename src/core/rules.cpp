@@ -1,5 +1,6 @@
 #include "core/rules.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/turn.h"
@@ -249,6 +250,17 @@ void RuleList::add_statement(std::string name, Statement statement) {
 
 namespace {
 
+// The first rule numbered from..end-1 whose bit is set, or end.
+std::size_t next_candidate(const std::vector<std::uint64_t>& bits, std::size_t from,
+                           std::size_t end) {
+    while (from < end) {
+        const std::uint64_t word = bits[from / 64] >> (from % 64);
+        if (word != 0) return std::min(end, from + static_cast<std::size_t>(__builtin_ctzll(word)));
+        from = (from / 64 + 1) * 64;
+    }
+    return end;
+}
+
 std::string_view kind_text(Guard guard) {
     return guard == Guard::Guarded ? "guarded" : "unguarded";
 }
@@ -262,16 +274,20 @@ void RuleList::run(Turn& turn) const {
     TextHits hits;
     std::vector<std::uint64_t> candidates;
     compiled.scan(st.said, hits, candidates);
+    std::string before;
     for (const auto& item : m_items) {
         if (const auto* statement = std::get_if<NamedStatement>(&item)) {
+            before = st.said;
             statement->statement(st.said);
-            compiled.scan(st.said, hits, candidates);
+            if (st.said != before) compiled.scan(st.said, hits, candidates);
             continue;
         }
         const auto& group = std::get<Group>(item);
-        for (std::size_t i = 0; i < group.rules.size(); ++i) {
-            const Rule& r = group.rules[i];
-            if (!candidate(candidates, group.first + i) || !r.pred.holds(st.said, hits)) continue;
+        const std::size_t end = group.first + group.rules.size();
+        for (std::size_t n = next_candidate(candidates, group.first, end); n < end;
+             n = next_candidate(candidates, n + 1, end)) {
+            const Rule& r = group.rules[n - group.first];
+            if (!r.pred.holds(st.said, hits)) continue;
             // The first holding rule ends the group's chain, whether or not it may act.
             const bool acts = r.guard == Guard::Unguarded || st.c == 0;
             if (acts) {
@@ -303,9 +319,11 @@ std::vector<RuleHit> RuleList::match(std::string said) const {
             continue;
         }
         const auto& group = std::get<Group>(item);
-        for (std::size_t i = 0; i < group.rules.size(); ++i) {
-            const Rule& r = group.rules[i];
-            if (!candidate(candidates, group.first + i) || !r.pred.holds(said, found)) continue;
+        const std::size_t end = group.first + group.rules.size();
+        for (std::size_t n = next_candidate(candidates, group.first, end); n < end;
+             n = next_candidate(candidates, n + 1, end)) {
+            const Rule& r = group.rules[n - group.first];
+            if (!r.pred.holds(said, found)) continue;
             if (r.guard == Guard::Unguarded || !handled)
                 hits.push_back(RuleHit{group.name, r.family, r.guard});
             if (r.guard == Guard::Guarded) handled = true;

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -179,6 +180,12 @@ class RuleList {
     /// Every text the list's predicates look for, in list order (repeats included).
     std::vector<std::string> predicate_texts() const;
 
+    /// The number of distinct texts the list scans for, and the bytes of its scanning table.
+    std::pair<std::size_t, std::size_t> index_size() const {
+        const auto& index = compiled().index;
+        return {index.text_count(), index.table_bytes()};
+    }
+
     Mode mode() const { return m_mode; }
     std::size_t group_count() const;
     std::size_t rule_count() const;
@@ -206,9 +213,6 @@ class RuleList {
         std::shared_ptr<const Compiled> compiled;
     };
     const Compiled& compiled() const;
-    static bool candidate(const std::vector<std::uint64_t>& candidates, std::size_t rule) {
-        return (candidates[rule / 64] >> (rule % 64)) & 1U;
-    }
 
     Mode m_mode;
     std::vector<std::variant<Group, NamedStatement>> m_items;

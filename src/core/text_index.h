@@ -37,6 +37,7 @@ class TextIndex {
     /// The id of a text already added (tests).
     std::size_t add_id(const std::string& text) const { return m_ids.at(text); }
     /// Builds the automaton; add() after it needs another build() before the next scan().
+    /// Throws std::length_error past 65 535 trie nodes (some 5 000 are needed today).
     void build();
     /// Marks every added text that occurs in the utterance, overlapping ones included.
     void scan(std::string_view said, TextHits& hits) const;
@@ -50,7 +51,8 @@ class TextIndex {
     std::unordered_map<std::string, std::size_t> m_ids;
     std::uint8_t m_class[256] = {};
     std::size_t m_classes = 1;
-    std::vector<std::uint32_t> m_next;    // node * m_classes + class -> node
+    std::vector<std::uint16_t> m_next;    // node * m_classes + class -> node (compact: it is
+                                          // what a scan reads)
     std::vector<std::int32_t> m_own;      // the text ending at the node, or -1
     std::vector<std::uint32_t> m_report;  // the nearest node (itself or a suffix) with a text
     std::vector<std::uint32_t> m_more;    // the nearest proper suffix with a text
