@@ -9,10 +9,10 @@ given as its argument (the test also stops it by its process id).
 """
 import http.server
 import json
-import sys
-import threading
 import time
 import urllib.parse
+
+import stand_in
 
 KEY = "s3cret-key"
 HUGE = 3 * 1024 * 1024
@@ -123,21 +123,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        # A client that gave up (its time-out, its size cap) resets the connection: expected.
-        pass
-
-
-def main():
-    lifetime = float(sys.argv[1]) if len(sys.argv) > 1 else 60
-    server = Server(("127.0.0.1", 0), Handler)
-    print(server.server_address[1], flush=True)
-    threading.Timer(lifetime, server.shutdown).start()
-    server.serve_forever()
-
 
 if __name__ == "__main__":
-    main()
+    stand_in.serve(Handler)

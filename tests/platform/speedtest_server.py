@@ -18,10 +18,11 @@ import http.server
 import json
 import os
 import socket
-import sys
 import threading
 import time
 import urllib.parse
+
+import stand_in
 
 MIB = 1024 * 1024
 PIECE = 64 * 1024
@@ -144,14 +145,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def main():
-    lifetime = float(sys.argv[1]) if len(sys.argv) > 1 else 60
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    print(server.server_address[1], flush=True)
-    threading.Timer(lifetime, server.shutdown).start()
-    server.serve_forever()
-
 
 if __name__ == "__main__":
-    main()
+    stand_in.serve(Handler)

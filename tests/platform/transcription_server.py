@@ -13,9 +13,9 @@ import email
 import http.server
 import json
 import struct
-import sys
-import threading
 import time
+
+import stand_in
 
 KEY = "s3cret-key"
 LAST = {}
@@ -95,21 +95,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        # A client that gave up (its time-out) resets the connection: expected.
-        pass
-
-
-def main():
-    lifetime = float(sys.argv[1]) if len(sys.argv) > 1 else 60
-    server = Server(("127.0.0.1", 0), Handler)
-    print(server.server_address[1], flush=True)
-    threading.Timer(lifetime, server.shutdown).start()
-    server.serve_forever()
-
 
 if __name__ == "__main__":
-    main()
+    stand_in.serve(Handler)
