@@ -7,7 +7,6 @@ what is asked: the phrase to translate, the search text, the title. GET /last gi
 translation request as it arrived (headers and body). Ends by itself after the number of seconds
 given as its argument (the test also stops it by its process id).
 """
-import http.server
 import json
 import time
 import urllib.parse
@@ -42,20 +41,7 @@ SUMMARIES = {
 }
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def reply(self, status, body, content_type="application/json"):
-        data = body.encode() if isinstance(body, str) else body
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        try:
-            self.wfile.write(data)
-        except (BrokenPipeError, ConnectionResetError):
-            pass
-
+class Handler(stand_in.Handler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         raw = self.rfile.read(length)

@@ -6,6 +6,23 @@ import sys
 import threading
 
 
+class Handler(http.server.BaseHTTPRequestHandler):
+    """A request handler with the stand-ins' way of answering."""
+
+    protocol_version = "HTTP/1.1"
+
+    def reply(self, status, body, content_type="application/json"):
+        data = body.encode() if isinstance(body, str) else body
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            self.wfile.write(data)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 

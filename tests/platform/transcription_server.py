@@ -10,7 +10,6 @@ refuses with 401. GET /last gives the last request's headers. Ends by itself aft
 seconds given as its argument (the test also stops it by its process id).
 """
 import email
-import http.server
 import json
 import struct
 import time
@@ -44,20 +43,7 @@ def wav_summary(data):
         len(samples), rate, channels, bits, fmt, samples[:3])
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def reply(self, status, body, content_type="application/json"):
-        data = body.encode()
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        try:
-            self.wfile.write(data)
-        except (BrokenPipeError, ConnectionResetError):
-            pass
-
+class Handler(stand_in.Handler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         raw = self.rfile.read(length)
