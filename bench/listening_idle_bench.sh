@@ -36,14 +36,26 @@ pids+=($!)
 for _ in $(seq 1500); do grep -q "Output: Just say" out.txt 2>/dev/null && break; sleep 0.2; done
 grep -q "Output: Just say" out.txt || { echo "the assistant never listened"; cat out.txt err.txt; exit 1; }
 pid=$(cat mavu.pid)
-sleep 3
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# At start the assistant walks the file system once for programs, films and music (seconds to
+# minutes, by the disk and its cache); idle is measured once two seconds in a row used under
+# 2 % of a core.
+hz=$(getconf CLK_TCK)
+quiet=0
+for _ in $(seq 300); do
+  before=$(ticks)
+  sleep 1
+  if [ $(( ($(ticks) - before) * 50 )) -lt "$hz" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+  [ $quiet -ge 2 ] && break
+done
+[ $quiet -ge 2 ] || echo "note: the assistant never went quiet after its start"
 
 measure() { # measure LABEL: CPU share over the next $seconds s, and the resident memory
   local ticks_before ticks_after start end
-  ticks_before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  ticks_before=$(ticks)
   start=$(date +%s.%N)
   sleep "$seconds"
-  ticks_after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  ticks_after=$(ticks)
   end=$(date +%s.%N)
   python3 - "$1" "$ticks_before" "$ticks_after" "$start" "$end" "$(getconf CLK_TCK)" \
     "$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" "$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")" <<'PY'

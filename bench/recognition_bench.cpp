@@ -7,7 +7,9 @@
 // recognition_bench [SCRATCH_DIR [CONDITIONS [FLOOR_DB]]]: the command model is built into
 // SCRATCH_DIR/model; CONDITIONS limits the run to the first so many voice conditions; FLOOR_DB
 // sets the decoder's noise floor (dB below the phrase, 0: none) in place of its default.
-// MAVU_BENCH_VERBOSE=1 prints every transcript.
+// MAVU_BENCH_VERBOSE=1 prints every transcript; MAVU_SPHINX_ARGS="-beam 1e-40 ..." passes more
+// arguments to the decoder; MAVU_BENCH_COMMAND_WEIGHT=0.9 sets the command model's share;
+// MAVU_BENCH_MODELS=biased skips the general model.
 
 #include <time.h>
 
@@ -205,7 +207,7 @@ int main(int argc, char** argv) {
         }
     }
     const double floor_db =
-        argc > 3 ? std::stod(argv[3]) : linux_backend::SphinxOptions{}.noise_floor_db;
+        argc > 3 ? std::stod(argv[3]) : linux_backend::SphinxOptions().noise_floor_db;
     std::printf("%zu phrases x %zu voice, speed and noise conditions = %zu utterances\n",
                 k_phrases.size(), conditions, corpus.size());
 
@@ -213,11 +215,22 @@ int main(int argc, char** argv) {
     // [model][synthesis], and both kinds of synthesis together in [model][2].
     Figures figures[2][3];
     long decoder_mib[2] = {0, 0};
-    for (int m = 0; m < 2; ++m) {
+    std::vector<std::string> decoder_args;
+    if (const char* extra = std::getenv("MAVU_SPHINX_ARGS")) {
+        std::istringstream in(extra);
+        for (std::string a; in >> a;) decoder_args.push_back(a);
+    }
+    const char* only = std::getenv("MAVU_BENCH_MODELS");
+    for (int m = (only && std::string(only) == "biased") ? 1 : 0; m < 2; ++m) {
         const long before = resident_kib();
-        auto decoder = std::make_unique<linux_backend::SphinxDecoder>(linux_backend::SphinxOptions{
-            general, m == 0 ? std::string() : (scratch / "model").string(),
-            linux_backend::SphinxOptions{}.command_weight, floor_db});
+        linux_backend::SphinxOptions options(general,
+                                             m == 0 ? std::string() : (scratch / "model").string());
+        options.noise_floor_db = floor_db;
+        if (const char* weight = std::getenv("MAVU_BENCH_COMMAND_WEIGHT"))
+            options.command_weight = std::stof(weight);
+        options.decoder_args.insert(options.decoder_args.end(), decoder_args.begin(),
+                                    decoder_args.end());
+        auto decoder = std::make_unique<linux_backend::SphinxDecoder>(options);
         decoder_mib[m] = (resident_kib() - before) / 1024;
         for (const auto& item : corpus) {
             const double start = thread_cpu_seconds();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the assistant on this desktop: the window, the
-# tray icon and spoken replies, with phrases typed in this terminal (one line, one phrase).
+# tray icon and spoken replies, listening on the microphone (--recogniser typed: phrases typed
+# in this terminal, one line each).
 # Arguments go to mavu (--console: no window; --simulate SCRIPT: the simulation).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -73,9 +73,8 @@ struct Settings {
 
     /// Where phrases come from: "offline" (the microphone and pocketsphinx on this machine),
     /// "online" (the microphone and a transcription service) or "typed" (lines on standard
-    /// input). Typed until the offline recogniser understands commands well enough to be the
-    /// default.
-    std::string recogniser = "typed";
+    /// input). `--console` reads typed lines unless a recogniser is named on its command line.
+    std::string recogniser = "offline";
     /// The transcription service of the online recogniser (an OpenAI-compatible
     /// "/v1/audio/transcriptions" endpoint is appended).
     std::string transcription_host = "https://api.openai.com";

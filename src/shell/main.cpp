@@ -28,7 +28,7 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
 };
 
 // The assistant on this desktop: window, tray, speech and the other real backends, with phrases
-// from the chosen recogniser (typed on standard input by default). The terminal shows what the
+// from the chosen recogniser (the microphone by default). The terminal shows what the
 // window shows and every spoken text, as in --console.
 [[noreturn]] void run_on_desktop(int& argc, char** argv, const mavu::Settings& settings) {
     // They live until the process ends: the listening thread and the workers use them.
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     std::string recogniser;
     app.add_option("--recogniser", recogniser,
                    "Where phrases come from: offline (the microphone, recognised on this "
-                   "machine), online (the microphone and a transcription service; not built "
-                   "yet, falls back to typed) or typed (lines on standard input; the default)")
+                   "machine; the default), online (the microphone and a transcription "
+                   "service) or typed (lines on standard input; the default of --console)")
         ->check(CLI::IsMember({"offline", "online", "typed"}))
         ->excludes("--simulate");
     bool build_model = false;

@@ -15,19 +15,23 @@ namespace mavu {
 namespace {
 
 #ifdef MAVU_WITH_SPHINX
-std::unique_ptr<platform::Recogniser> offline_recogniser(platform::Logger& log) {
+std::unique_ptr<platform::Recogniser> offline_recogniser(std::ostream& err, platform::Logger& log) {
     using namespace linux_backend;
     const auto general = GeneralModel::installed();
     if (const auto missing = general.missing()) throw std::runtime_error(*missing);
+    // The microphone first: without one, building the model would be time lost.
+    auto microphone = std::make_unique<PulseMicrophone>();
+    microphone->check();
     const CommandModelFiles files{default_command_model_dir()};
     const auto texts = command_phrase_texts();
     if (!command_model_current(files, texts)) {
-        log.info("offline recogniser: building the command language model in " + files.dir);
+        const std::string line = "building the offline recogniser's command language model in " +
+                                 files.dir + " (a few seconds)";
+        log.info(line);
+        err << "mavu: " << line << std::endl;
         build_command_model(files, texts, general);
     }
-    auto microphone = std::make_unique<PulseMicrophone>();
-    microphone->check();
-    auto decoder = std::make_unique<SphinxDecoder>(SphinxOptions{general, files.dir});
+    auto decoder = std::make_unique<SphinxDecoder>(SphinxOptions(general, files.dir));
     return std::make_unique<OfflineRecogniser>(std::move(microphone), std::move(decoder));
 }
 #endif
@@ -72,7 +76,7 @@ std::unique_ptr<platform::Recogniser> make_recogniser(const Settings& settings, 
     try {
         if (kind == "offline") {
 #ifdef MAVU_WITH_SPHINX
-            return offline_recogniser(log);
+            return offline_recogniser(err, log);
 #else
             throw std::runtime_error("this build has no offline recogniser (pocketsphinx)");
 #endif

@@ -79,7 +79,7 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
                   "instagram = https://www.instagram.com\n"
                   "freelancehunt = https://freelancehunt.com\n"
                   "stack_overflow = https://stackoverflow.com\n"
-                  "recogniser = typed\n"
+                  "recogniser = offline\n"
                   "transcription_host = https://api.openai.com\n"
                   "transcription_model = whisper-1\n"
                   "transcription_key = \n");

@@ -48,7 +48,7 @@ start_mavu() {
   cp "$pictures"/* "$work/run/"
   cd "$work/run" || exit 1
   mkfifo in.fifo
-  "$mavu" <in.fifo >out.txt 2>err.txt &
+  "$mavu" --recogniser typed <in.fifo >out.txt 2>err.txt &
   mavu_pid=$!
   pids+=($mavu_pid)
 }

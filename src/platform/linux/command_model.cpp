@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -13,6 +14,10 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+
+#include <sphinxbase/err.h>
+#include <sphinxbase/logmath.h>
+#include <sphinxbase/ngram_model.h>
 
 #include "platform/linux/arpa_model.h"
 
@@ -110,19 +115,30 @@ std::string run_espeak(const std::vector<std::string>& argv) {
     return text;
 }
 
-std::set<std::string> dictionary_words(const std::string& path) {
+// The entries of the dictionary whose words are in the set ("read(2) R EH D" included), and
+// the words it has.
+struct DictionaryPart {
+    std::string entries;
+    std::set<std::string> found;
+};
+
+DictionaryPart dictionary_part(const std::string& path, const std::set<std::string>& words) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read the dictionary " + path);
-    std::set<std::string> words;
+    DictionaryPart part;
     for (std::string line; std::getline(in, line);) {
-        const auto end = line.find_first_of(" \t(");
-        words.insert(line.substr(0, end));
+        auto word = line.substr(0, line.find_first_of(" \t("));
+        if (!words.count(word)) continue;
+        part.entries += line + '\n';
+        part.found.insert(std::move(word));
     }
-    return words;
+    return part;
 }
 
 std::string joined_texts(const std::vector<std::string>& texts) {
-    std::string all;
+    // The first line names how the model was built, so that a model built another way (by an
+    // older program) counts as out of date.
+    std::string all = "command model 2, " + std::to_string(k_general_words) + " general words\n";
     for (const auto& t : texts) all += t + "\n";
     return all;
 }
@@ -237,6 +253,32 @@ std::string espeak_phonemes(const std::string& word) {
     return text;
 }
 
+std::vector<std::string> likeliest_words(const GeneralModel& general, std::size_t n) {
+    // The library's progress lines would go to the terminal.
+    FILE* const log = err_get_logfp();
+    err_set_logfp(nullptr);
+    logmath_t* logmath = logmath_init(1.0001, 0, 0);
+    ngram_model_t* model =
+        ngram_model_read(nullptr, general.language_model.c_str(), NGRAM_AUTO, logmath);
+    logmath_free(logmath);  // the model holds its own reference
+    err_set_logfp(log);
+    if (!model) throw std::runtime_error("cannot read " + general.language_model);
+    std::vector<std::pair<std::int32_t, std::string>> scored;
+    const auto count = static_cast<std::int32_t>(ngram_model_get_counts(model)[0]);
+    for (std::int32_t id = 0; id < count; ++id) {
+        const char* word = ngram_word(model, id);
+        if (!word || word[0] == '<') continue;  // <s>, </s>, <UNK>
+        scored.emplace_back(ngram_score(model, word, nullptr), word);
+    }
+    ngram_model_free(model);
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < std::min(n, scored.size()); ++i)
+        words.push_back(std::move(scored[i].second));
+    return words;
+}
+
 bool command_model_current(const CommandModelFiles& files, const std::vector<std::string>& texts) {
     std::ifstream in(files.texts(), std::ios::binary);
     if (!in) return false;
@@ -254,15 +296,17 @@ void build_command_model(const CommandModelFiles& files, const std::vector<std::
     std::error_code ec;
     fs::remove(files.texts(), ec);
     const auto corpus = command_corpus(texts);
-    const auto known = dictionary_words(general.dictionary);
+    std::set<std::string> corpus_vocabulary;
+    for (const auto& s : corpus) corpus_vocabulary.insert(s.begin(), s.end());
+    auto vocabulary = corpus_vocabulary;
+    for (auto& word : likeliest_words(general, k_general_words)) vocabulary.insert(std::move(word));
 
-    std::set<std::string> vocabulary;
-    for (const auto& s : corpus) vocabulary.insert(s.begin(), s.end());
-    std::ostringstream extra;
-    for (const auto& word : vocabulary) {
+    auto [dictionary, known] = dictionary_part(general.dictionary, vocabulary);
+    // Words no dictionary has ("mavu", site names) are spoken as espeak-ng speaks them.
+    for (const auto& word : corpus_vocabulary) {
         if (known.count(word)) continue;
         const auto phones = cmu_phones_from_espeak(espeak_phonemes(word));
-        if (!phones.empty()) extra << word << ' ' << phones << '\n';
+        if (!phones.empty()) dictionary += word + ' ' + phones + '\n';
     }
 
     // The written forms with capitals, as the rules spell them ("Mavu", "I", "New Year").
@@ -290,7 +334,7 @@ void build_command_model(const CommandModelFiles& files, const std::vector<std::
         fs::rename(temporary, path);
     };
     write(files.arpa(), arpa_trigram_model(corpus));
-    write(files.dictionary(), extra.str());
+    write(files.dictionary(), dictionary);
     std::string casing_text;
     for (const auto& [lower, written] : casing) casing_text += lower + ' ' + written + '\n';
     write(files.casing(), casing_text);

@@ -26,8 +26,9 @@ struct GeneralModel {
 struct CommandModelFiles {
     std::string dir;
     std::string arpa() const { return dir + "/command.arpa"; }
-    /// Words the general dictionary lacks, in its format ("mavu M AA V UW").
-    std::string dictionary() const { return dir + "/extra.dict"; }
+    /// The words the biased decoder listens for, in the general dictionary's format ("mavu M AA
+    /// V UW"): every word of the corpus and the general model's likeliest words.
+    std::string dictionary() const { return dir + "/vocabulary.dict"; }
     /// The written form of words the rules spell with capitals ("mavu Mavu").
     std::string casing() const { return dir + "/casing.txt"; }
     /// The rule texts it was built from, to tell when it is out of date.
@@ -50,6 +51,14 @@ std::string cmu_phones_from_espeak(std::string_view espeak);
 /// espeak-ng's phonemes of one word (the espeak-ng program, American English). Throws
 /// std::runtime_error when the program cannot be run.
 std::string espeak_phonemes(const std::string& word);
+
+/// How many of the general model's words the biased decoder listens for besides the corpus's:
+/// enough for everyday free text ("remember my keys are in my bag"). A decoder that searches
+/// the whole general vocabulary (72 000 words) spends twice the time and hears commands worse.
+constexpr std::size_t k_general_words = 5000;
+
+/// The n words the general model finds likeliest on their own, likeliest first.
+std::vector<std::string> likeliest_words(const GeneralModel& general, std::size_t n);
 
 /// Whether the folder holds a model built from exactly these texts.
 bool command_model_current(const CommandModelFiles& files, const std::vector<std::string>& texts);

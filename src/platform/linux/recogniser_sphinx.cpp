@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -24,9 +23,23 @@ using Ngram = std::unique_ptr<ngram_model_t, NgramDeleter>;
 
 SphinxDecoder::SphinxDecoder(const SphinxOptions& o) : m_noise_floor_db(o.noise_floor_db) {
     if (const auto missing = o.general.missing()) throw std::runtime_error(*missing);
-    cmd_ln_t* config =
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", o.general.acoustic.c_str(), "-dict",
-                    o.general.dictionary.c_str(), "-logfn", "/dev/null", nullptr);
+    // The biased decoder listens only for the command model's vocabulary.
+    const std::string dictionary = o.command_model_dir.empty()
+                                       ? o.general.dictionary
+                                       : CommandModelFiles{o.command_model_dir}.dictionary();
+    // Later arguments take the place of earlier ones of the same name.
+    std::map<std::string, std::string> named = {
+        {"-hmm", o.general.acoustic}, {"-dict", dictionary}, {"-logfn", "/dev/null"}};
+    for (std::size_t i = 0; i + 1 < o.decoder_args.size(); i += 2)
+        named[o.decoder_args[i]] = o.decoder_args[i + 1];
+    std::string program = "mavu";
+    std::vector<char*> argv = {program.data()};
+    for (auto& [name, value] : named) {
+        argv.push_back(const_cast<char*>(name.data()));
+        argv.push_back(value.data());
+    }
+    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), static_cast<std::int32_t>(argv.size()),
+                                      argv.data(), TRUE);
     if (!config) throw std::runtime_error("pocketsphinx refused its configuration");
     m_ps = ps_init(config);
     if (!m_ps) {
@@ -43,17 +56,6 @@ SphinxDecoder::SphinxDecoder(const SphinxOptions& o) : m_noise_floor_db(o.noise_
         search_model = general.release();
     } else {
         const CommandModelFiles files{o.command_model_dir};
-        // The command model's words that the general dictionary lacks, before the search is made,
-        // so that the search knows them.
-        std::ifstream extra(files.dictionary());
-        for (std::string line; std::getline(extra, line);) {
-            std::istringstream in(line);
-            std::string word, phone, phones;
-            in >> word;
-            while (in >> phone) phones += (phones.empty() ? "" : " ") + phone;
-            if (!word.empty() && !phones.empty())
-                ps_add_word(m_ps, word.c_str(), phones.c_str(), FALSE);
-        }
         Ngram command(ngram_model_read(ps_get_config(m_ps), files.arpa().c_str(), NGRAM_ARPA,
                                        ps_get_logmath(m_ps)));
         if (!command) throw std::runtime_error("cannot read " + files.arpa());

@@ -16,7 +16,10 @@ struct ps_decoder_s;
 namespace mavu::linux_backend {
 
 struct SphinxOptions {
-    GeneralModel general = GeneralModel::installed();
+    explicit SphinxOptions(GeneralModel general_model = GeneralModel::installed(),
+                           std::string command_model = {})
+        : general(std::move(general_model)), command_model_dir(std::move(command_model)) {}
+    GeneralModel general;
     /// The command model's folder; empty decodes with the general model alone.
     std::string command_model_dir;
     /// The command model's share of the interpolated probability.
@@ -24,6 +27,12 @@ struct SphinxOptions {
     /// How far (dB) below the phrase's loud parts the noise floor added before decoding lies;
     /// 0 adds none.
     double noise_floor_db = 30.0;
+    /// Decoder arguments as pocketsphinx's command line spells them; a later one takes the place
+    /// of an earlier one of the same name. At most five words ending in a frame and a tighter
+    /// word beam take a sixth off the time for as many commands right (bench/recognition_bench);
+    /// dropping the second, flat pass or computing densities every other frame would take half
+    /// off, but cost phrases such as "twelve times four plus three".
+    std::vector<std::string> decoder_args = {"-maxwpf", "5", "-wbeam", "1e-25"};
 };
 
 /// One pocketsphinx decoder. Not safe to share between threads.

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "core/text.h"
@@ -25,7 +27,7 @@ class OfflineRecogniserTest : public ::testing::Test {
                                           ("mavu-lm-" + std::to_string(::getpid())));
         std::filesystem::create_directories(*s_dir);
         build_command_model({s_dir->string()}, command_phrase_texts(), GeneralModel::installed());
-        s_biased = new SphinxDecoder({GeneralModel::installed(), s_dir->string()});
+        s_biased = new SphinxDecoder(SphinxOptions(GeneralModel::installed(), s_dir->string()));
     }
     static void TearDownTestSuite() {
         delete s_biased;
@@ -95,6 +97,24 @@ TEST_F(OfflineRecogniserTest, ModelIsCurrentOnlyForTheTextsItWasBuiltFrom) {
     EXPECT_TRUE(command_model_current(files, texts));
     texts.push_back("open the pod bay doors");
     EXPECT_FALSE(command_model_current(files, texts));
+}
+
+// The decoder listens for the commands' words and everyday English, not for every word the
+// general model knows: rare words only take time and turn up in place of commands.
+TEST_F(OfflineRecogniserTest, VocabularyHoldsTheCommandsAndEverydayWords) {
+    EXPECT_EQ(likeliest_words(GeneralModel::installed(), 3),
+              (std::vector<std::string>{"the", "to", "i"}));
+    std::ifstream in(CommandModelFiles{s_dir->string()}.dictionary());
+    std::set<std::string> words;
+    std::size_t entries = 0;
+    for (std::string line; std::getline(in, line); ++entries)
+        words.insert(line.substr(0, line.find_first_of(" (")));
+    for (const char* word : {"mavu", "kilometers", "twelve", "remember", "milk", "bag", "hello"})
+        EXPECT_TRUE(words.count(word)) << word;
+    EXPECT_FALSE(words.count("portfolios"));
+    EXPECT_GE(words.size(), k_general_words);
+    EXPECT_LT(words.size(), 2 * k_general_words);
+    EXPECT_GT(entries, words.size());  // words with two pronunciations keep both
 }
 
 TEST(CommandModel, EspeakPhonemesBecomeCmuPhones) {
