@@ -100,21 +100,12 @@ TEST_F(ServerRestart, RepliesDuckAndRaiseTheMasterVolumeAgainOnceTheServerIsBack
     const auto backends = make_audio_backends(log);
     ASSERT_TRUE(backends.speech && backends.sessions && backends.endpoint) << log.since(0);
 
-    std::vector<platform::AudioSession> listed;
-    ASSERT_TRUE(test::wait_until([&] {
-        listed = backends.sessions->list();
-        return std::any_of(listed.begin(), listed.end(),
-                           [](const auto& s) { return s.name == k_player; });
-    }));
+    const auto listed = test::sessions_once_listed(*backends.sessions, k_player);
+    ASSERT_TRUE(listed);
     StdClock clock;
-    platform::Platform os;
-    os.clock = &clock;
-    os.log = &log;
-    os.speech = backends.speech.get();
-    os.sessions = backends.sessions.get();
-    os.endpoint = backends.endpoint.get();
+    auto os = test::audio_platform(backends, clock, log);
     winv::Volume volume(*backends.endpoint);
-    Speech speech(os, volume, listed);
+    Speech speech(os, volume, *listed);
     speech.configure();
 
     auto reply_works = [&](const char* when) {

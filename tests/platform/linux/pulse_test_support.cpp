@@ -74,6 +74,29 @@ std::vector<std::string> tone_player_argv(double seconds, int channels, bool rec
     return argv;
 }
 
+std::optional<std::vector<platform::AudioSession>> sessions_once_listed(
+    platform::AudioSessions& sessions, const std::string& program) {
+    std::vector<platform::AudioSession> listed;
+    const bool shown = wait_until([&] {
+        listed = sessions.list();
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const auto& s) { return s.name == program; });
+    });
+    if (!shown) return std::nullopt;
+    return listed;
+}
+
+platform::Platform audio_platform(const linux_backend::AudioBackends& backends,
+                                  platform::Clock& clock, platform::Logger& log) {
+    platform::Platform os;
+    os.clock = &clock;
+    os.log = &log;
+    os.speech = backends.speech.get();
+    os.sessions = backends.sessions.get();
+    os.endpoint = backends.endpoint.get();
+    return os;
+}
+
 namespace {
 
 // Runs a program along PATH with its output thrown away; its exit status, or -1.

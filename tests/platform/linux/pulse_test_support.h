@@ -12,15 +12,28 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/linux/audio.h"
+#include "platform/platform.h"
 
 namespace mavu::test {
 
 /// Polls cond every 20 ms until it holds or the time is up; returns whether it held.
 bool wait_until(const std::function<bool()>& cond,
                 std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+/// The sessions the backend lists once the named program is among them (waiting up to 5 s);
+/// nothing when it never shows.
+std::optional<std::vector<platform::AudioSession>> sessions_once_listed(
+    platform::AudioSessions& sessions, const std::string& program);
+
+/// The services the core's speech output uses: the real audio backends, the clock and the log.
+platform::Platform audio_platform(const linux_backend::AudioBackends& backends,
+                                  platform::Clock& clock, platform::Logger& log);
 
 /// A program started with an argument vector (never a shell), with extra environment entries.
 /// The destructor ends it by its process id (SIGTERM) and reaps it.

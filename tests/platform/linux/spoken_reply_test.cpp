@@ -29,22 +29,14 @@ TEST(SpokenReply, DucksASecondProgramAndRaisesTheMasterVolumeWhileSpeaking) {
     const auto backends = make_audio_backends(log);
     ASSERT_TRUE(backends.speech && backends.sessions && backends.endpoint);
 
-    std::vector<platform::AudioSession> listed;
-    ASSERT_TRUE(test::wait_until([&] {
-        listed = backends.sessions->list();
-        return std::any_of(listed.begin(), listed.end(),
-                           [](const auto& s) { return s.name == "pulse_tone_player"; });
-    }));
+    const auto shown = test::sessions_once_listed(*backends.sessions, "pulse_tone_player");
+    ASSERT_TRUE(shown);
+    const auto& listed = *shown;
     const auto other = *std::find_if(listed.begin(), listed.end(),
                                      [](const auto& s) { return s.name == "pulse_tone_player"; });
 
     StdClock clock;
-    platform::Platform os;
-    os.clock = &clock;
-    os.log = &log;
-    os.speech = backends.speech.get();
-    os.sessions = backends.sessions.get();
-    os.endpoint = backends.endpoint.get();
+    auto os = test::audio_platform(backends, clock, log);
     winv::Volume volume(*backends.endpoint);
     volume.set_volume(50);
     Speech speech(os, volume, listed);
