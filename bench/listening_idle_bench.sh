@@ -13,17 +13,7 @@ if [ -z "${PULSE_SERVER:-}" ]; then
 fi
 mavu=$(realpath "${1:-$top/build/src/mavu}")
 seconds=${2:-30}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
-export XDG_CACHE_HOME=$work/cache
-pactl set-default-source mavu_other.monitor >/dev/null
+source "$top/tests/platform/linux/listening_room.sh"
 
 mkfifo input
 sleep 100000 >input &
@@ -33,8 +23,8 @@ pids+=($!)
 timeout $((2 * seconds + 600)) xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
   sh -c 'echo $$ >mavu.pid; exec "$0" --console --recogniser offline' "$mavu" <input >out.txt 2>err.txt &
 pids+=($!)
-for _ in $(seq 1500); do grep -q "Output: Just say" out.txt 2>/dev/null && break; sleep 0.2; done
-grep -q "Output: Just say" out.txt || { echo "the assistant never listened"; cat out.txt err.txt; exit 1; }
+wait_for 300 grep -q "Output: Just say" out.txt ||
+  { echo "the assistant never listened"; cat out.txt err.txt; exit 1; }
 pid=$(cat mavu.pid)
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 # At start the assistant walks the file system once for programs, films and music (seconds to

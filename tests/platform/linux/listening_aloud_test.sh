@@ -9,17 +9,7 @@
 set -u
 mavu=$1
 voice=${MAVU_LISTENING_VOICE:-en-us+klatt}
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-cd "$dir" || exit 1
-touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
-export XDG_CACHE_HOME=$dir/cache
-pactl set-default-source mavu_other.monitor
+source "$(dirname "$0")/listening_room.sh"
 
 parec -d mavu_speakers.monitor --format=s16le --rate=16000 --channels=1 --raw >voice.raw &
 pids+=($!)
@@ -32,15 +22,6 @@ timeout 500 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
 mavu_pid=$!
 pids+=($mavu_pid)
 
-wait_for() { # wait_for SECONDS COMMAND...: polls until the command succeeds
-  local limit=$1
-  shift
-  for _ in $(seq $((limit * 5))); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 prompts() { grep -c "Output: Just say 'Mavu' or 'Hey Mavu'\|Output: Say something" out.txt; }
 # The loudest sample the speakers got from the given byte on.
 peak_from() {

@@ -7,15 +7,7 @@
 set -u
 mavu=$1
 server=$2
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-cd "$dir" || exit 1
-touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
+source "$(dirname "$0")/listening_room.sh"
 
 python3 "$server" 120 >port.txt &
 pids+=($!)
@@ -24,8 +16,7 @@ port=$(head -n1 port.txt)
 [ -n "$port" ] || { echo "the stand-in service did not start"; exit 1; }
 mkdir -p home/.config/mavu
 printf 'transcription_host = http://127.0.0.1:%s\n' "$port" >home/.config/mavu/settings
-export HOME=$dir/home XDG_CACHE_HOME=$dir/cache MAVU_TRANSCRIPTION_KEY=s3cret-key
-pactl set-default-source mavu_other.monitor
+export HOME=$dir/home MAVU_TRANSCRIPTION_KEY=s3cret-key
 
 mkfifo input
 sleep 300 >input &
@@ -33,15 +24,6 @@ pids+=($!)
 timeout 120 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
   "$mavu" --console --recogniser online <input >out.txt 2>err.txt &
 pids+=($!)
-wait_for() { # wait_for SECONDS COMMAND...: polls until the command succeeds
-  local limit=$1
-  shift
-  for _ in $(seq $((limit * 5))); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 fail=0
 if wait_for 60 grep -q "Output: Just say 'Mavu' or 'Hey Mavu'" out.txt; then
