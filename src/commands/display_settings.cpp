@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
+#include <limits>
+#include <optional>
 
 #include "commands/phrase_rules.h"
 #include "core/turn.h"
@@ -86,16 +89,30 @@ void spoken_brightness(Turn& t, const char* intro, int sign, const char* reply) 
 
 enum class VolumeStep { Raise, Lower, Set };
 
+// An optional sign and decimal digits, of any length: the volume module limits a step and
+// refuses a level past 0..100 itself.
+std::optional<double> spoken_level(std::string_view word) {
+    const bool negative = word.starts_with('-');
+    if (negative || word.starts_with('+')) word.remove_prefix(1);
+    if (word.empty() ||
+        !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    double value = 0;
+    const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::max();
+    return negative ? -value : value;
+}
+
 // The reply repeats the last word as it was heard, sign and leading zeros included.
 void spoken_volume(Turn& t, VolumeStep step, const char* reply) {
     const std::string word = last_word(t.said());
-    const auto n = tasks::whole_number(word);
+    const auto n = spoken_level(word);
     if (!n) {
         t.say(k_say_a_number);
         return;
     }
     auto& v = t.io().volume;
-    const auto level = static_cast<double>(*n);
+    const double level = *n;
     switch (step) {
         case VolumeStep::Raise:
             v.raise_volume(level);

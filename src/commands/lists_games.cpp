@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "commands/phrase_rules.h"
@@ -120,9 +121,7 @@ void games(Turn& t, const std::string& reply) {
 }
 
 void random_number(Turn& t) {
-    const auto range = random_number_range(t.said());
-    const auto n =
-        std::to_string(range.low + draw_below(*t.io().os.random, range.high - range.low));
+    const auto n = draw_in(*t.io().os.random, random_number_range(t.said()));
     t.reply("I choose" + n);
     t.show(n);
 }
@@ -191,22 +190,85 @@ std::string list_text(const std::vector<std::string>& items) {
     return out + "]";
 }
 
+namespace {
+
+// Whole numbers of any length as decimal digits without leading zeros ("0" for zero): spoken
+// numbers have no size limit.
+std::string canonical(std::string_view digits) {
+    const auto first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? "0" : std::string(digits.substr(first));
+}
+
+bool less(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// a - b for a >= b.
+std::string minus(const std::string& a, const std::string& b) {
+    std::string out(a.size(), '0');
+    int borrow = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int d = a[a.size() - 1 - i] - '0' - borrow;
+        if (i < b.size()) d -= b[b.size() - 1 - i] - '0';
+        borrow = d < 0;
+        out[out.size() - 1 - i] = static_cast<char>('0' + (d + 10 * borrow));
+    }
+    return canonical(out);
+}
+
+std::string plus(const std::string& a, const std::string& b) {
+    std::string out;
+    int carry = 0;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+        int d = carry;
+        if (i < a.size()) d += a[a.size() - 1 - i] - '0';
+        if (i < b.size()) d += b[b.size() - 1 - i] - '0';
+        carry = d / 10;
+        out.insert(out.begin(), static_cast<char>('0' + d % 10));
+    }
+    return canonical(out);
+}
+
+std::optional<std::uint64_t> small(const std::string& n) {
+    std::uint64_t value = 0;
+    const auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), value);
+    if (ec != std::errc() || p != n.data() + n.size()) return std::nullopt;
+    return value;
+}
+
+// A uniform draw among 0 .. n-1 for n past 64 bits: as many digits as n has, drawn nine at a
+// time (the leading group shorter), and drawn again when not below n; at least one draw in ten
+// is kept.
+std::string draw_below(platform::Random& random, const std::string& n) {
+    constexpr std::size_t k_group = 9;
+    const std::size_t lead = (n.size() - 1) % k_group + 1;
+    for (;;) {
+        std::string digits;
+        for (std::size_t width = lead; digits.size() < n.size(); width = k_group) {
+            int top = 1;
+            for (std::size_t i = 0; i < width; ++i) top *= 10;
+            const std::string group = std::to_string(random.below(top));
+            digits += std::string(width - group.size(), '0') + group;
+        }
+        const std::string value = canonical(digits);
+        if (less(value, n)) return value;
+    }
+}
+
+}  // namespace
+
 NumberRange random_number_range(std::string_view said) {
-    std::vector<std::uint64_t> numbers;
+    std::vector<std::string> numbers;
     for (const auto& w : words_of(said)) {
         if (!std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        std::uint64_t n = 0;
-        const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
-        if (ec != std::errc() || p != w.data() + w.size())
-            throw std::runtime_error("the number " + w + " is too large");
-        numbers.push_back(n);
+        numbers.push_back(canonical(w));
     }
     if (numbers.empty()) return {};
     if (numbers.size() == 1) throw std::runtime_error("a range needs two numbers");
-    std::sort(numbers.begin(), numbers.end());
+    std::sort(numbers.begin(), numbers.end(), less);
     if (numbers[0] == numbers[1])
-        throw std::runtime_error("empty range for randrange(" + std::to_string(numbers[0]) + ", " +
-                                 std::to_string(numbers[1]) + ")");
+        throw std::runtime_error("empty range for randrange(" + numbers[0] + ", " + numbers[1] +
+                                 ")");
     return {numbers[0], numbers[1]};
 }
 
@@ -224,6 +286,13 @@ std::uint64_t draw_below(platform::Random& random, std::uint64_t n) {
             bits = (bits << 21) | static_cast<std::uint64_t>(random.below(1 << 21));
         if (bits < limit) return bits % n;
     }
+}
+
+std::string draw_in(platform::Random& random, const NumberRange& range) {
+    const auto low = small(range.low);
+    const auto high = small(range.high);
+    if (low && high) return std::to_string(*low + draw_below(random, *high - *low));
+    return plus(range.low, draw_below(random, minus(range.high, range.low)));
 }
 
 std::vector<std::string> choice_options(std::string_view said) {

@@ -31,16 +31,21 @@ void new_utterance(ListsState& s);
 std::string list_text(const std::vector<std::string>& items);
 
 /// The range of a random number: the two smallest numbers spoken as words of digits, the
-/// second left out; 1 to 99 with none. Throws std::runtime_error for exactly one number, two
-/// equal smallest numbers, or a number too large to hold.
+/// second left out; 1 to 99 with none. Numbers have no size limit: each is its decimal digits
+/// without leading zeros. Throws std::runtime_error for exactly one number or two equal
+/// smallest numbers.
 struct NumberRange {
-    std::uint64_t low = 1;
-    std::uint64_t high = 100;  ///< not included
+    std::string low = "1";
+    std::string high = "100";  ///< not included
 };
 NumberRange random_number_range(std::string_view said);
 
 /// A uniform draw among 0 .. n-1 (n at least 1) from the platform's random source.
 std::uint64_t draw_below(platform::Random& random, std::uint64_t n);
+
+/// A uniform draw from the range, as decimal digits; ranges within 64 bits draw through
+/// draw_below, wider ones digit group by digit group.
+std::string draw_in(platform::Random& random, const NumberRange& range);
 
 /// The words left to choose from once the choice fillers are removed: the utterance in lower
 /// case, split at white space, the first occurrence of each filler taken out in order.

@@ -87,7 +87,9 @@ void tell_age(Turn& t) {
     t.say(wake ? "My first stable version was made on 7th of July 2020"
                : "My first workable version made on 7th of July 2020");
     const int days = days_since_first_version(t.io().clock().now());
-    const std::string d = std::to_string(days), m = std::to_string(days / 30);
+    // Rounded down, also before the first version, where the days are negative.
+    const int months = days / 30 - (days % 30 < 0 ? 1 : 0);
+    const std::string d = std::to_string(days), m = std::to_string(months);
     t.io().speech.mavu_say("I'm" + d + "days old" + "It is approximately" + m + "months",
                            Tone{k_slow_rate});
     t.state().repeat = "I'm" + d + "days old, It is approximately" + m + "months";

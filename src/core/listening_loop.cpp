@@ -43,6 +43,11 @@ constexpr std::array<BatteryLine, 9> k_battery_lines = {{
     {11, BatteryLine::WarnUnplugged, "Immediately plug in your PC, you have 11% left"},
 }};
 
+// The audio device's numbers for the two failures answered in their own way; any error whose
+// text holds one is answered so, whatever its type.
+constexpr const char* k_microphone_blocked = "[Errno -9999]";
+constexpr const char* k_out_of_memory = "[Errno -9992]";
+
 constexpr const char* k_privacy_help =
     "I can't hear you, you should turn microphone on in the settings";
 constexpr const char* k_oom_title = "Insufficient RAM memory";
@@ -61,17 +66,26 @@ void ListeningLoop::threading_main_process(int /*seconds*/) {
     for (;;) {
         try {
             wake_steps();
-        } catch (const platform::MicrophoneBlocked& e) {
-            report(e.what(), [this] { help_with_blocked_microphone(); });
-        } catch (const platform::DeviceOutOfMemory& e) {
-            report(e.what(), [this] { out_of_memory(); });
         } catch (const platform::OsError& e) {
-            report(e.what(), [this, text = std::string(e.what())] {
-                m_io.notices.show_toast(text, "\n", 10);
-                m_io.display().show(text);
-            });
+            const std::string text = e.what();
+            if (dynamic_cast<const platform::MicrophoneBlocked*>(&e) ||
+                text.find(k_microphone_blocked) != std::string::npos)
+                report(text, [this] { help_with_blocked_microphone(); });
+            else if (dynamic_cast<const platform::DeviceOutOfMemory*>(&e) ||
+                     text.find(k_out_of_memory) != std::string::npos)
+                report(text, [this] { out_of_memory(); });
+            else
+                report(text, [this, text] {
+                    m_io.notices.show_toast(text, "\n", 10);
+                    m_io.display().show(text);
+                });
         } catch (const std::exception& e) {
-            report(e.what(), [] {});
+            // Whichever layer raised it, the device's out-of-memory number gets its message.
+            const std::string text = e.what();
+            if (text.find(k_out_of_memory) != std::string::npos)
+                report(text, [this] { out_of_memory(); });
+            else
+                report(text, [] {});
         }
     }
 }

@@ -65,23 +65,79 @@ TEST(ListText, QuotesEachItem) {
 TEST(RandomNumberRange, TwoSmallestNumbersInEitherOrder) {
     const struct {
         const char* said;
-        std::uint64_t low, high;
+        const char* low;
+        const char* high;
     } cases[] = {
-        {"random number", 1, 100},
-        {"pick a number between 1 and 10", 1, 10},
-        {"pick a number between 10 and 1", 1, 10},
-        {"pick a number between 30 and 20 or 50", 20, 30},
-        {"random number 007 and 9", 7, 9},
-        {"random number 5x and 9 and 12", 9, 12},  // "5x" is not a number
+        {"random number", "1", "100"},
+        {"pick a number between 1 and 10", "1", "10"},
+        {"pick a number between 10 and 1", "1", "10"},
+        {"pick a number between 30 and 20 or 50", "20", "30"},
+        {"random number 007 and 9", "7", "9"},
+        {"random number 5x and 9 and 12", "9", "12"},  // "5x" is not a number
+        // Whole numbers of any size, compared by value, not as text.
+        {"random number between 1 and 100000000000000000000", "1", "100000000000000000000"},
+        {"random number 99999999999999999999999 and 100000000000000000000000 and 9", "9",
+         "99999999999999999999999"},
+        {"random number 0 and 000", "0", "0"},
     };
     for (const auto& c : cases) {
+        if (std::string(c.low) == c.high) {
+            EXPECT_THROW(random_number_range(c.said), std::runtime_error) << c.said;
+            continue;
+        }
         const auto r = random_number_range(c.said);
         EXPECT_EQ(r.low, c.low) << c.said;
         EXPECT_EQ(r.high, c.high) << c.said;
     }
-    for (const char* bad : {"random number 5", "random number 4 and 4",
-                            "random number 1 and 99999999999999999999999"})
+    for (const char* bad : {"random number 5", "random number 4 and 4", "random number 04 and 4"})
         EXPECT_THROW(random_number_range(bad), std::runtime_error) << bad;
+}
+
+// A random source that replays its draws and records the bounds asked for.
+class ScriptedRandom final : public platform::Random {
+  public:
+    explicit ScriptedRandom(std::vector<int> draws) : m_draws(std::move(draws)) {}
+    int below(int n) override {
+        bounds.push_back(n);
+        const int v = m_draws.empty() ? n - 1 : m_draws.front();
+        if (!m_draws.empty()) m_draws.erase(m_draws.begin());
+        return v;
+    }
+    std::vector<int> bounds;
+
+  private:
+    std::vector<int> m_draws;
+};
+
+TEST(RandomNumberDraw, AnySizeOfRange) {
+    const struct {
+        const char* low;
+        const char* high;
+        std::vector<int> draws;
+        const char* drawn;
+        std::vector<int> bounds;
+    } cases[] = {
+        // Within 64 bits: one draw of the width, as always.
+        {"1", "100", {41}, "42", {99}},
+        {"20", "30", {9}, "29", {10}},
+        // Width 10^20 - 1, twenty digits: a leading group of two digits, then two of nine;
+        // drawn again while not below the width.
+        {"1",
+         "100000000000000000000",
+         {99, 999999999, 999999999, 12, 3, 456},
+         "12000000003000000457",
+         {100, 1000000000, 1000000000, 100, 1000000000, 1000000000}},
+        {"100000000000000000000",
+         "100000000000000000002",
+         {0, 0, 0},
+         "100000000000000000000",
+         {10}},
+    };
+    for (const auto& c : cases) {
+        ScriptedRandom random(c.draws);
+        EXPECT_EQ(draw_in(random, {c.low, c.high}), c.drawn) << c.low << " " << c.high;
+        EXPECT_EQ(random.bounds, c.bounds) << c.low << " " << c.high;
+    }
 }
 
 TEST(ChoiceOptions, FirstOccurrenceOfEachFillerGoes) {

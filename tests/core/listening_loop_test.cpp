@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "platform/errors.h"
@@ -81,15 +82,53 @@ TEST(ListeningLoopTest, FailingHandlerInConversationReturnsToWakeMode) {
         << trace;
 }
 
-TEST(ListeningLoopTest, OutOfMemoryFromAHandlerGivesTheMessage) {
-    LoopFixture f("hear Mavu go\n");
-    f.wake.add_group("W", {{rule(has("Mavu"), [](Turn&) {
-                         throw platform::DeviceOutOfMemory("[Errno -9992] Insufficient memory");
-                     })}});
-    const auto trace = f.run();
-    EXPECT_NE(trace.find("\tnotify\tInsufficient RAM memory\tMavu application will be terminated"),
-              std::string::npos)
-        << trace;
+// The outer handlers answer by the device's number in the error's text, whatever its type: a
+// client that quotes "[Errno -9992]" in its own error gets the out-of-memory message too.
+TEST(ListeningLoopTest, EscapedErrorsAreAnsweredByTheirText) {
+    enum class Answer { OutOfMemory, PrivacyHelp, Notified, Nothing };
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"typed out of memory",
+         [] { throw platform::DeviceOutOfMemory("[Errno -9992] Insufficient memory"); },
+         Answer::OutOfMemory},
+        {"os error with the memory number",
+         [] { throw platform::OsError("[Errno -9992] Insufficient memory while recording"); },
+         Answer::OutOfMemory},
+        {"other error quoting the memory number",
+         [] { throw std::runtime_error("translation: [Errno -9992] out of memory"); },
+         Answer::OutOfMemory},
+        {"os error with the blocked number",
+         [] { throw platform::OsError("[Errno -9999] Unanticipated host error: denied"); },
+         Answer::PrivacyHelp},
+        {"typed blocked microphone", [] { throw platform::MicrophoneBlocked("blocked"); },
+         Answer::PrivacyHelp},
+        {"other os error", [] { throw platform::OsError("[Errno -9996] Invalid input device"); },
+         Answer::Notified},
+        // Only an operating-system error gets the privacy help; another quoting its number
+        // is logged only.
+        {"other error quoting the blocked number",
+         [] { throw std::runtime_error("geo: [Errno -9999] refused"); }, Answer::Nothing},
+        {"other error", [] { throw std::runtime_error("it broke"); }, Answer::Nothing},
+    };
+    for (const auto& c : cases) {
+        LoopFixture f("hear Mavu go\n");
+        f.wake.add_group("W", {{rule(has("Mavu"), [&c](Turn&) { c.raise(); })}});
+        const auto trace = f.run();
+        const bool oom =
+            trace.find(
+                "\tnotify\tInsufficient RAM memory\tMavu application will be "
+                "terminated") != std::string::npos &&
+            trace.find("\tsay\t215\tMavu application will be terminated") != std::string::npos;
+        const bool help = trace.find("\ttype\tmicrophone privacy settings") != std::string::npos;
+        const bool notified = trace.find("\tnotify\t[Errno -9996]") != std::string::npos;
+        EXPECT_EQ(oom, c.answer == Answer::OutOfMemory) << c.name << "\n" << trace;
+        EXPECT_EQ(help, c.answer == Answer::PrivacyHelp) << c.name << "\n" << trace;
+        EXPECT_EQ(notified, c.answer == Answer::Notified) << c.name << "\n" << trace;
+    }
 }
 
 TEST(ListeningLoopTest, HandledUtteranceResetsTheFailureCount) {
