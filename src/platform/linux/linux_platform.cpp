@@ -119,6 +119,9 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
     w.notifier = std::make_unique<DbusNotifier>(log, w.clock, o.notification_bus);
     if (std::string why; !w.notifier->service_available(&why))
         log.warning("desktop notifications: " + why + "; notifications are logged, not shown");
+    w.processes.set_announcer(
+        [notifier = w.notifier.get()](const std::string& title, const std::string& message,
+                                      int seconds) { notifier->post(title, message, seconds); });
 
     if (!o.recogniser)
         w.recogniser = std::make_unique<UnavailableRecogniser>(

@@ -104,26 +104,34 @@ bool DbusNotifier::service_available(std::string* why) {
     return false;
 }
 
+std::optional<uint> DbusNotifier::notify(const std::string& title, const std::string& message,
+                                         const std::string& icon_path, int duration) {
+    auto& i = *m_impl;
+    QString body = message == "\n" ? QString() : QString::fromStdString(message);
+    if (!i.bus.isConnected()) {
+        i.log.debug("notification \"" + title + "\" not shown: no D-Bus session bus");
+        return std::nullopt;
+    }
+    if (i.markup_in_bodies()) body = escape_markup(body);
+    const QDBusMessage reply =
+        i.call(QStringLiteral("Notify"), {QStringLiteral("Mavu"), uint(0),
+                                          i.icon_address(icon_path), QString::fromStdString(title),
+                                          body, QStringList(), QVariantMap(), duration * 1000});
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        return reply.arguments().first().toUInt();
+    i.log.debug("notification \"" + title + "\" not shown: " + reply.errorMessage().toStdString());
+    return std::nullopt;
+}
+
+void DbusNotifier::post(const std::string& title, const std::string& message, int seconds) {
+    notify(title, message, "", std::max(0, seconds));
+}
+
 void DbusNotifier::show(const std::string& title, const std::string& message,
                         const std::string& icon_path, int seconds) {
     auto& i = *m_impl;
     const int duration = std::max(0, seconds);
-    QString body = message == "\n" ? QString() : QString::fromStdString(message);
-    std::optional<uint> id;
-    if (!i.bus.isConnected()) {
-        i.log.debug("notification \"" + title + "\" not shown: no D-Bus session bus");
-    } else {
-        if (i.markup_in_bodies()) body = escape_markup(body);
-        const QDBusMessage reply = i.call(
-            QStringLiteral("Notify"),
-            {QStringLiteral("Mavu"), uint(0), i.icon_address(icon_path),
-             QString::fromStdString(title), body, QStringList(), QVariantMap(), duration * 1000});
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            id = reply.arguments().first().toUInt();
-        else
-            i.log.debug("notification \"" + title +
-                        "\" not shown: " + reply.errorMessage().toStdString());
-    }
+    const std::optional<uint> id = notify(title, message, icon_path, duration);
     i.clock.sleep(duration);
     // A service that has let it expire already answers with an error, which changes nothing.
     if (id) i.call(QStringLiteral("CloseNotification"), {QVariant(*id)});

@@ -2,6 +2,7 @@
 // Desktop notifications through the freedesktop.org notification service on D-Bus.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -28,11 +29,18 @@ class DbusNotifier final : public platform::Notifier {
     void show(const std::string& title, const std::string& message, const std::string& icon_path,
               int seconds) override;
 
+    /// Posts the notification with the same expiry and returns at once, without closing it
+    /// afterwards; for announcements that must not hold their caller.
+    void post(const std::string& title, const std::string& message, int seconds);
+
     /// Whether a notification service is registered now, or can be started by the bus; when
     /// not, why not.
     bool service_available(std::string* why = nullptr);
 
   private:
+    std::optional<unsigned> notify(const std::string& title, const std::string& message,
+                                   const std::string& icon_path, int duration);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

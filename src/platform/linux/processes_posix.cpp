@@ -15,6 +15,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/linux/power_logind.h"
 #include "platform/linux/spawn_posix.h"
 
 namespace mavu::linux_backend {
@@ -30,9 +31,8 @@ struct CommandRow {
     std::initializer_list<std::initializer_list<const char*>> programs;
 };
 
-const std::array<CommandRow, 3> k_commands = {{
-    {"shutdown /s", "power-off", {{"systemctl", "poweroff"}, {"loginctl", "poweroff"}}},
-    {"shutdown /r", "reboot", {{"systemctl", "reboot"}, {"loginctl", "reboot"}}},
+// The power commands are not here: they are scheduled after a grace period (power_logind.h).
+const std::array<CommandRow, 1> k_commands = {{
     {"calc.exe",
      "calculator",
      {{"gnome-calculator"},
@@ -180,6 +180,13 @@ std::vector<std::string> command_argv(Via via, const std::string& command) {
 }
 
 int PosixProcesses::run(Via via, const std::string& command, platform::Wait wait) {
+    if (const auto action = power_action(command)) {
+        // Like the Windows command, it returns once the power-off is scheduled.
+        schedule_power(*action, m_announce, [](const std::vector<std::string>& argv) {
+            return wait_for_exit(spawn(argv));
+        });
+        return 0;
+    }
     const auto argv = command_argv(via, command);
     const pid_t pid = spawn(argv);
     if (wait == platform::Wait::ForExit) return wait_for_exit(pid);

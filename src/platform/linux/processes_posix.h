@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/power_logind.h"
 #include "platform/logger.h"
 #include "platform/processes.h"
 
@@ -20,8 +21,8 @@ std::vector<std::string> desktop_entry_exec(const std::string& file);
 inline constexpr double k_start_grace_seconds = 2.0;
 
 /// The argument vector that runs the command here:
-/// - a command of the vocabulary table ("shutdown /s", "calc.exe") becomes the first of its
-///   programs that is installed;
+/// - a command of the vocabulary table ("calc.exe") becomes the first of its programs that is
+///   installed (the power commands are scheduled by PosixProcesses::run, not run);
 /// - an existing file (a path written with "\" separators is tried with "/" too, a path in
 ///   double quotes without them) is one argument, whole and absolute: a desktop entry
 ///   (".desktop") runs its Exec line; another file runs itself when executable, else handed to
@@ -36,6 +37,11 @@ class PosixProcesses final : public platform::Processes {
   public:
     /// log receives a line when a process not waited for ends with a non-zero status.
     explicit PosixProcesses(platform::Logger* log = nullptr) : m_log(log) {}
+    /// How the power commands announce their grace period (a desktop notification); none
+    /// when unset.
+    void set_announcer(Announce announce) { m_announce = std::move(announce); }
+    /// "shutdown /s" and "shutdown /r" schedule the power-off or restart after the grace
+    /// period (schedule_power) and return 0 at once; failing that they throw.
     /// Wait::NoWait returns 0 at once; the process is collected in the background. Wait::Started
     /// returns the exit status when the process ends within k_start_grace_seconds, else 0 (the
     /// process is then collected in the background).
@@ -43,6 +49,7 @@ class PosixProcesses final : public platform::Processes {
 
   private:
     platform::Logger* m_log;
+    Announce m_announce;
 };
 
 }  // namespace mavu::linux_backend

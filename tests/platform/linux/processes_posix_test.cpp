@@ -52,22 +52,33 @@ class ProgramsTest : public ::testing::Test {
 };
 
 TEST_F(ProgramsTest, VocabularyCommandsBecomeTheInstalledPrograms) {
-    program("systemctl");
     program("kcalc");
     only_our_programs_in_path();
-    EXPECT_EQ(command_argv(Via::Shell, "shutdown /s"),
-              (std::vector<std::string>{"systemctl", "poweroff"}));
-    EXPECT_EQ(command_argv(Via::Shell, "shutdown /r"),
-              (std::vector<std::string>{"systemctl", "reboot"}));
     EXPECT_EQ(command_argv(Via::Direct, "calc.exe"), (std::vector<std::string>{"kcalc"}));
+}
 
-    // The power-off and reboot requests really reach the program that serves them (ours,
-    // here), each as its own argument vector.
+// With no session manager to ask (no system bus here: the test points it at nothing, so no
+// real computer is ever scheduled to power off), the power commands fall back to the shutdown
+// program's own schedule, a minute away, and announce it.
+TEST_F(ProgramsTest, PowerCommandsScheduleAfterAGracePeriod) {
+    testing::ScopedEnv no_system_bus{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
+    program("shutdown");
+    only_our_programs_in_path();
+    std::vector<std::string> announced;
     PosixProcesses processes;
+    processes.set_announcer([&](const std::string& title, const std::string&, int seconds) {
+        announced.push_back(title + " / " + std::to_string(seconds));
+    });
     EXPECT_EQ(processes.run(Via::Shell, "shutdown /s", Wait::ForExit), 0);
-    EXPECT_EQ(recorded(), "poweroff\ndone\n");
+    EXPECT_EQ(recorded(), "-P\n+1\ndone\n");
     EXPECT_EQ(processes.run(Via::Shell, "shutdown /r", Wait::ForExit), 0);
-    EXPECT_EQ(recorded(), "poweroff\ndone\nreboot\ndone\n");
+    EXPECT_EQ(recorded(), "-P\n+1\ndone\n-r\n+1\ndone\n");
+    EXPECT_EQ(announced, (std::vector<std::string>{"Your computer will turn off in 1 minute / 60",
+                                                   "Your computer will restart in 1 minute / 60"}));
+    // Neither way at hand: the command fails rather than pretending.
+    ::setenv("EXIT_WITH", "1", 1);
+    EXPECT_THROW(processes.run(Via::Shell, "shutdown /s", Wait::ForExit), std::runtime_error);
+    ::unsetenv("EXIT_WITH");
 }
 
 TEST_F(ProgramsTest, AVocabularyCommandWithNothingInstalledSaysWhatWasTried) {
