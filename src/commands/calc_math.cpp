@@ -52,22 +52,24 @@ bool is_unsigned_decimal(std::string_view text) {
 
 // The decimal exponent of the first non-zero digit of a valid unsigned decimal, saturated far
 // beyond the double range. Only its sign is used, to tell overflow from underflow.
-long leading_exponent(std::string_view text) {
+std::int64_t leading_exponent(std::string_view text) {
     const std::size_t int_len = count_digits(text, 0);
     const std::size_t e_pos = text.find_first_of("eE");
-    long exponent = 0;
+    std::int64_t exponent = 0;
     if (e_pos != std::string_view::npos) {
         std::size_t i = e_pos + 1;
         const bool negative = text[i] == '-';
         if (text[i] == '+' || text[i] == '-') ++i;
-        for (; i < text.size(); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1L << 40);
+        for (; i < text.size(); ++i)
+            exponent =
+                std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), std::int64_t{1} << 40);
         if (negative) exponent = -exponent;
     }
     const std::string_view mantissa = text.substr(0, e_pos);
     const std::size_t first = mantissa.find_first_of("123456789");
     if (first == std::string_view::npos) return 0;
-    const long place = first < int_len ? static_cast<long>(int_len - first - 1)
-                                       : -static_cast<long>(first - int_len);
+    const std::int64_t place = first < int_len ? static_cast<std::int64_t>(int_len - first - 1)
+                                               : -static_cast<std::int64_t>(first - int_len);
     return place + exponent;
 }
 

@@ -1,6 +1,7 @@
 #include "core/rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include "core/turn.h"
@@ -255,7 +256,8 @@ std::size_t next_candidate(const std::vector<std::uint64_t>& bits, std::size_t f
                            std::size_t end) {
     while (from < end) {
         const std::uint64_t word = bits[from / 64] >> (from % 64);
-        if (word != 0) return std::min(end, from + static_cast<std::size_t>(__builtin_ctzll(word)));
+        if (word != 0)
+            return std::min(end, from + static_cast<std::size_t>(std::countr_zero(word)));
         from = (from / 64 + 1) * 64;
     }
     return end;

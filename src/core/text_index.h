@@ -3,6 +3,7 @@
 // asks hundreds of "contains" questions of every utterance; answering them from one scan keeps
 // the cost of an utterance that no rule handles to a few microseconds.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ class TextHits {
     void for_each(F f) const {
         for (std::size_t w = 0; w < m_bits.size(); ++w)
             for (std::uint64_t bits = m_bits[w]; bits != 0; bits &= bits - 1)
-                f(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+                f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }
 
   private:

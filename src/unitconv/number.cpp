@@ -87,7 +87,12 @@ std::optional<Number> parse_double(std::string_view integer, std::string_view fr
         if (!part) return std::nullopt;
         value += *part;
     }
-    if (exponent < 0) value *= std::pow(10.0, static_cast<double>(exponent));
+    // The power of ten is read as a decimal, so it is the nearest double on every system (the
+    // C library's pow need not round correctly); below the smallest double it is zero.
+    if (exponent < 0) {
+        const auto scale = read_double("1e" + std::to_string(exponent));
+        value *= scale.value_or(0.0);
+    }
     if (exponent > 0) {
         const auto scale = read_double("1e" + std::to_string(exponent));
         if (!scale) return std::nullopt;

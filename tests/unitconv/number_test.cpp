@@ -82,10 +82,28 @@ TEST(ParseNumber, IntegerOrDouble) {
 
 TEST(ParseNumber, TheFractionIsAddedAsItsOwnRoundedValue) {
     // The integer part and the fraction are rounded apart and then added, and the power of ten
-    // multiplies after that: 1e-5 is 1 * 10^-5 as the library's pow gives it.
+    // multiplies after that: 1e-2 is the double nearest to 0.01.
     const auto n = parse_number(*find_number("123.456e-2"));
     ASSERT_TRUE(n);
-    EXPECT_EQ(n->value, (123.0 + 0.456) * std::pow(10.0, -2));
+    EXPECT_EQ(n->value, (123.0 + 0.456) * 0.01);
+}
+
+// Every negative power of ten is the nearest double, as its decimal literal is, on every system
+// (a C library's pow need not round correctly); past the smallest double it is zero.
+TEST(ParseNumber, NegativePowersOfTenAreExact) {
+    const double literals[] = {1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,   1e-8,
+                               1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,  1e-16,
+                               1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22, 1e-300, 1e-320};
+    for (std::size_t k = 0; k < std::size(literals); ++k) {
+        const int exponent = k < 22 ? -static_cast<int>(k + 1) : k == 22 ? -300 : -320;
+        const std::string text = "1.0e" + std::to_string(exponent);
+        const auto n = parse_number(*find_number(text));
+        ASSERT_TRUE(n) << text;
+        EXPECT_EQ(n->value, literals[k]) << text;
+    }
+    const auto tiny = parse_number(*find_number("1.0e-400"));
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->value, 0.0);
 }
 
 TEST(ParseNumber, BeyondTheRangeOfADouble) {
