@@ -1,17 +1,23 @@
 // The speed-test client's download rate on loopback against curl fetching the same endpoint of
-// the same stand-in LibreSpeed backend, one after the other in the same run. Prints both rates
-// and their ratio (the client should reach at least 0.9 of curl).
+// the same stand-in LibreSpeed backend. Client and curl take turns, pair after pair, so a load
+// that comes and goes on the machine falls on both; each pair gives a ratio, and the median of
+// the pairs is the figure (the client should reach at least 0.9 of curl).
 //
-//   speedtest_bench [SECONDS]   (default 3 s per measurement)
+//   speedtest_bench [--pairs N] [SECONDS]   (default 5 pairs of 2 s measurements)
 
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/net/speedtest_http.h"
@@ -61,28 +67,109 @@ double client_rate(const std::string& server, int streams, double seconds) {
     return mavu::platform::net::SpeedTestHttp(c).download() / 8;
 }
 
-}  // namespace
+struct Options {
+    double seconds = 2.0;
+    int pairs = 5;
+};
 
-int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+constexpr const char* k_usage =
+    "usage: speedtest_bench [--pairs N] [SECONDS]\n"
+    "  SECONDS  length of each measurement, more than 0 (default 2)\n"
+    "  --pairs  client and curl measurements taken in turn, at least 1 (default 5)\n";
+
+template <class T>
+std::optional<T> number(std::string_view text) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Nothing when the arguments cannot be used; the reason is printed.
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--pairs" && i + 1 < argc) {
+            const auto n = number<int>(argv[++i]);
+            if (!n || *n < 1) {
+                std::fprintf(stderr, "speedtest_bench: --pairs needs a whole number >= 1\n");
+                return std::nullopt;
+            }
+            o.pairs = *n;
+            continue;
+        }
+        const auto s = number<double>(arg);
+        if (!s || !(*s > 0) || *s > 600) {
+            std::fprintf(stderr, "speedtest_bench: unexpected argument \"%s\"\n%s", argv[i],
+                         k_usage);
+            return std::nullopt;
+        }
+        o.seconds = *s;
+    }
+    return o;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int run(const Options& o) {
+    // Stopped by its destructor on every way out of here, errors included.
     mavu::testing::PythonServer server(MAVU_SPEED_SERVER, {"600"});
     if (server.base().empty()) {
         std::fprintf(stderr, "speedtest_bench: the stand-in server did not start\n");
         return 1;
     }
     const std::string ok = server.base() + "/ok";
-    const double curl = curl_rate(ok + "/garbage.php?ckSize=1024", seconds);
-    if (curl <= 0) {
-        std::fprintf(stderr, "speedtest_bench: curl did not run\n");
+    const double mib = 1024.0 * 1024.0;
+    std::printf("loopback download, %.1f s each, %d pairs\n", o.seconds, o.pairs);
+    std::vector<double> ratios, ratios3;
+    for (int pair = 0; pair < o.pairs; ++pair) {
+        // Alternate who goes first, so neither side always meets the warmer cache.
+        double curl = 0, one = 0;
+        if (pair % 2 == 0) {
+            curl = curl_rate(ok + "/garbage.php?ckSize=1024", o.seconds);
+            one = client_rate(ok, 1, o.seconds);
+        } else {
+            one = client_rate(ok, 1, o.seconds);
+            curl = curl_rate(ok + "/garbage.php?ckSize=1024", o.seconds);
+        }
+        if (curl <= 0) {
+            std::fprintf(stderr, "speedtest_bench: curl did not run\n");
+            return 1;
+        }
+        const double three = client_rate(ok, 3, o.seconds);
+        ratios.push_back(one / curl);
+        ratios3.push_back(three / curl);
+        std::printf(
+            "  pair %d: curl %8.1f MiB/s  client %8.1f MiB/s (ratio %.3f)  3 streams "
+            "%8.1f MiB/s (ratio %.3f)\n",
+            pair + 1, curl / mib, one / mib, one / curl, three / mib, three / curl);
+    }
+    std::printf("median ratio, 1 stream:  %.3f   (goal >= 0.9)\n", median(ratios));
+    std::printf("median ratio, 3 streams: %.3f\n", median(ratios3));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", k_usage);
+            return 0;
+        }
+    }
+    const auto options = parse(argc, argv);
+    if (!options) return 2;
+    try {
+        return run(*options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "speedtest_bench: %s\n", e.what());
         return 1;
     }
-    const double one = client_rate(ok, 1, seconds);
-    const double three = client_rate(ok, 3, seconds);
-    const double mib = 1024.0 * 1024.0;
-    std::printf("loopback download, %.1f s each\n", seconds);
-    std::printf("  curl, 1 stream:      %10.1f MiB/s\n", curl / mib);
-    std::printf("  client, 1 stream:    %10.1f MiB/s   ratio %.3f\n", one / mib, one / curl);
-    std::printf("  client, 3 streams:   %10.1f MiB/s   ratio %.3f\n", three / mib, three / curl);
-    std::printf("target: ratio (1 stream) >= 0.9\n");
-    return 0;
 }

@@ -74,6 +74,8 @@ int DesktopShell::run() {
     build_window(pictures);
     m_window->show();
     splash->finish();
+    // The splash picture is not needed again: its memory goes back before the long run.
+    splash.reset();
     return m_gui.run();
 }
 

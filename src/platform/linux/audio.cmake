@@ -40,9 +40,13 @@ if(MAVU_AUDIO_FOUND)
       endif()
     endforeach()
     target_include_directories(mavu_platform_linux_sphinx SYSTEM PRIVATE ${mavu_sphinx_includes})
+    # sphinxbase.pc also names its audio capture library, which the microphone backend does not
+    # use: leaving it out keeps it (and its sound libraries) out of the program's memory.
+    set(mavu_sphinx_libraries ${MAVU_SPHINX_LINK_LIBRARIES})
+    list(FILTER mavu_sphinx_libraries EXCLUDE REGEX "sphinxad")
     target_link_libraries(mavu_platform_linux_sphinx
       PUBLIC mavu_platform_linux_audio mavu_base
-      PRIVATE ${MAVU_SPHINX_LINK_LIBRARIES})
+      PRIVATE ${mavu_sphinx_libraries})
     target_compile_definitions(mavu_platform_linux_sphinx
       PRIVATE MAVU_SPHINX_MODEL_DIR="${MAVU_SPHINX_MODEL_DIR}")
   endif()

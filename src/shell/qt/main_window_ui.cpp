@@ -16,6 +16,15 @@
 #include "shell/shell_parts.h"
 
 namespace mavu::shell {
+
+QPixmap picture_file(const QString& path) {
+    const QString suffix = path.section('.', -1).toLower();
+    const char* format = suffix == "png" ? "PNG" : suffix == "ico" ? "ICO" : nullptr;
+    QPixmap pixmap;
+    pixmap.load(path, format);
+    return pixmap;
+}
+
 namespace {
 
 // An empty, transparent label that shares its row's width; also the logo's frame.
@@ -89,7 +98,7 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow) {
     label_16 = transparent_label(centralwidget, "label_16");
     horizontalLayout->addWidget(label_16);
     label_2 = transparent_label(centralwidget, "label_2");
-    if (logo_picture) label_2->setPixmap(QPixmap(*logo_picture));
+    if (logo_picture) label_2->setPixmap(picture_file(*logo_picture));
     // The logo is stretched to its cell anyway; with the picture's size as its least size the
     // rows below could not have the room their text needs in a window of the usual size.
     label_2->setMinimumSize(1, 1);
@@ -120,7 +129,7 @@ void Ui_MainWindow::setupUi(QMainWindow* MainWindow) {
     verticalLayout->setContentsMargins(-1, 30, -1, 20);
     microphone = panel_label(centralwidget, "microphone", k_transparent_style);
     microphone->setText(QString());
-    if (microphone_picture) microphone->setPixmap(QPixmap(*microphone_picture));
+    if (microphone_picture) microphone->setPixmap(picture_file(*microphone_picture));
     microphone_opacity = new QGraphicsOpacityEffect(microphone);
     microphone_opacity->setOpacity(k_first_microphone_opacity);
     microphone->setGraphicsEffect(microphone_opacity);

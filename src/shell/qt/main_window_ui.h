@@ -11,6 +11,7 @@ class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLabel;
 class QMainWindow;
+class QPixmap;
 class QVBoxLayout;
 class QWidget;
 
@@ -34,6 +35,10 @@ inline constexpr const char* k_said_style =
     "font-family: Comic Sans MS;\nfont-size: 25px;\nbackground-color: qlineargradient(spread:pad, "
     "x1:0, y1:0, x2:1, y2:0, stop:0 rgba(255, 255, 255, 164), stop:1 rgba(255, 255, 255, "
     "162));\nborder-radius: 20px;";
+
+/// A picture file read with its format named by the file's suffix (".png", ".ico"), so Qt asks
+/// that one image plugin rather than probing each in turn; a null pixmap when it cannot be read.
+QPixmap picture_file(const QString& path);
 
 class Ui_MainWindow {
   public:

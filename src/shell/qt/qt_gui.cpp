@@ -38,7 +38,7 @@ class QtSplash final : public Splash {
              const std::string& message, std::function<QWidget*()> main_window)
         : m_main_window(std::move(main_window)) {
         QPixmap pixmap;
-        if (picture) pixmap.load(qstring(*picture));
+        if (picture) pixmap = picture_file(qstring(*picture));
         // Without its picture the splash is still a visible panel that carries the messages.
         if (pixmap.isNull()) pixmap = gradient_pixmap(480, 270);
         m_splash = std::make_unique<QSplashScreen>(pixmap);
@@ -154,7 +154,7 @@ void QtGui::start_tray(TrayMenu menu) {
         });
     }
     QIcon icon;
-    if (m_tray_menu.icon) icon = QIcon(qstring(*m_tray_menu.icon));
+    if (m_tray_menu.icon) icon = icon_file(*m_tray_menu.icon);
     if (icon.isNull()) icon = QIcon(gradient_pixmap(64, 64));
     m_tray = std::make_unique<QSystemTrayIcon>(icon);
     m_tray->setToolTip(qstring(m_tray_menu.tooltip));
@@ -163,7 +163,16 @@ void QtGui::start_tray(TrayMenu menu) {
 }
 
 void QtGui::set_window_icon(const std::string& path) {
-    QApplication::setWindowIcon(QIcon(qstring(path)));
+    QApplication::setWindowIcon(icon_file(path));
+}
+
+// The tray and the window show the same icon file: it is decoded once.
+QIcon QtGui::icon_file(const std::string& path) {
+    if (path != m_icon_path) {
+        m_icon = QIcon(qstring(path));
+        m_icon_path = path;
+    }
+    return m_icon;
 }
 
 void QtGui::set_quit_on_last_window_closed(bool quit) {

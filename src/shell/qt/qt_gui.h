@@ -1,6 +1,7 @@
 #pragma once
 // The shell parts in Qt 5 Widgets: application object, splash screen, main window and tray icon.
 
+#include <QtGui/QIcon>
 #include <QtWidgets/QMainWindow>
 #include <functional>
 #include <memory>
@@ -83,6 +84,9 @@ class QtGui final : public Gui {
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     TrayMenu m_tray_menu;
+    QIcon icon_file(const std::string& path);
+    QIcon m_icon;
+    std::string m_icon_path;
 };
 
 }  // namespace mavu::shell
