@@ -6,6 +6,7 @@
 
 #include "platform/linux/browser_xdg.h"
 #include "platform/linux/processes_posix.h"
+#include "platform/linux/spawn_posix.h"
 #include "test_servers.h"
 
 namespace mavu::linux_backend {
@@ -23,6 +24,13 @@ const std::string k_record_args =
     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$ARGS_OUT\"; done\n"
     "printf 'done\\n' >> \"$ARGS_OUT\"\n"
     "exit ${EXIT_WITH:-0}\n";
+
+// A program that must never run: it leaves a file named pwned in the working folder and in
+// the folder of $ARGS_OUT.
+const std::string k_planted =
+    "#!/bin/sh\n"
+    ": > pwned\n"
+    ": > \"${ARGS_OUT%/*}/pwned\"\n";
 
 class ProgramsTest : public ::testing::Test {
   protected:
@@ -165,6 +173,40 @@ TEST_F(ProgramsTest, AProgramThatCannotStartThrows) {
     write_file(broken, "#!/no/such/interpreter\n", 0755);
     EXPECT_THROW(processes.run(Via::Direct, broken.string(), Wait::ForExit), std::runtime_error);
     EXPECT_THROW(processes.run(Via::Shell, "", Wait::NoWait), std::runtime_error);
+}
+
+// PATH entries that are empty or relative stand for the working folder, where a program of
+// the same name waits; spawn() and find_program() take programs from absolute folders only.
+TEST_F(ProgramsTest, NoProgramComesFromTheWorkingFolder) {
+    namespace fs = std::filesystem;
+    using Args = std::vector<std::string>;
+    const fs::path work = m_dir.path() / "work";
+    write_file(work / "tool", k_planted, 0755);
+    write_file(work / "sub" / "tool", k_planted, 0755);
+    ::setenv("ARGS_OUT", m_out.c_str(), 1);
+    const auto cwd = fs::current_path();
+    fs::current_path(work);
+    for (const std::string path : {".", "", ":/nonexistent", "/nonexistent::", "sub", "./"}) {
+        SCOPED_TRACE("PATH=" + path);
+        testing::ScopedEnv env("PATH", path);
+        EXPECT_EQ(find_program("tool"), std::nullopt);
+        EXPECT_THROW(spawn(Args{"tool"}), std::runtime_error);
+    }
+    for (const std::string name : {"./tool", "sub/tool"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(find_program(name), std::nullopt);
+        EXPECT_THROW(spawn(Args{name}), std::runtime_error);
+    }
+    fs::current_path(cwd);
+    EXPECT_FALSE(fs::exists(m_dir.path() / "pwned"));
+    EXPECT_FALSE(fs::exists(work / "pwned"));
+
+    // From an absolute folder of PATH it starts.
+    program("tool");
+    testing::ScopedEnv env("PATH", ".:" + m_bin.string());
+    EXPECT_EQ(find_program("tool"), (m_bin / "tool").string());
+    EXPECT_EQ(wait_for_exit(spawn(Args{"tool", "x"})), 0);
+    EXPECT_EQ(recorded(), "x\ndone\n");
 }
 
 TEST_F(ProgramsTest, BrowserGetsTheAddressAsOneArgument) {
