@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/trusted_places.h"
+
 namespace mavu::linux_backend {
 namespace {
 
@@ -106,6 +108,12 @@ class Entry final : public platform::WalkEntry {
         if (!link) return true;
         struct stat st {};
         return ::fstatat(folder_fd, c_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    bool may_launch() const override {
+        std::string path(folder);
+        if (path != "/") path += '/';
+        path += name;
+        return trusted_launcher(path).has_value();
     }
 };
 

@@ -21,6 +21,8 @@ const platform::DiscoveryProfile& linux_discovery_profile();
 ///   levels are closed, and a level is opened again (name by name from its nearest open
 ///   ancestor, never through a link, and only while it is still the folder that was listed)
 ///   when the walk comes back to it for its next subfolder.
+/// - walk entries may be launched (may_launch) only from the trusted places of
+///   trusted_places.h.
 class StdFileSystem final : public platform::FileSystem {
   public:
     std::optional<std::string> environment(const std::string& name) override;

@@ -1,6 +1,7 @@
 // The real drive walk (getdents64) over generated trees: order, path form, names no shell would
 // like, links, unlistable folders, chains of folders deeper than the descriptors it may hold;
-// and the discovery worker's records over the Linux profile.
+// and the discovery worker's records over the Linux profile: applications only from trusted
+// places, films and music from anywhere.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -112,29 +113,70 @@ TEST(StdFileSystemWalk, VisitsEveryFileOfAGeneratedTreeOnceFoldersBeforeTheirSub
     }
 }
 
-TEST(StdFileSystemWalk, TheLinuxProfileRecordsApplicationsByTheirLinuxNames) {
-    testing::TempDir root;
-    const auto& r = root.path();
-    write_file(r / "usr" / "bin" / "vlc", "", 0755);
-    write_file(r / "usr" / "share" / "doc" / "vlc", "");  // not in a "bin" folder
-    write_file(r / "usr" / "share" / "applications" / "google-chrome.desktop", "");
-    write_file(r / "opt" / "bin" / "telegram-desktop", "", 0755);
-    write_file(r / "home" / "u" / "Music" / "a $b.mp3", "");
-    write_file(r / "home" / "u" / ".cache" / "c.mp3", "");
-    write_file(r / "home" / "u" / ".local" / "share" / "Trash" / "files" / "f.mkv", "");
-    write_file(r / "home" / "u" / "Films" / "g.mkv", "");
-
-    Discovered found;
+void record_walk(const fs::path& root, Discovered& found) {
     StdFileSystem files;
     const auto& profile = files.discovery_profile();
-    files.walk(r.string(),
+    files.walk(root.string(),
                [&](const platform::WalkEntry& e) { tasks::record_entry(profile, e, found); });
-    EXPECT_EQ(found.slot("vlc"), (r / "usr" / "bin" / "vlc").string());
-    EXPECT_EQ(found.slot("chrome"),
-              (r / "usr" / "share" / "applications" / "google-chrome.desktop").string());
-    EXPECT_EQ(found.slot("telegram"), (r / "opt" / "bin" / "telegram-desktop").string());
-    EXPECT_EQ(found.music(), std::vector<std::string>{(r / "home/u/Music/a $b.mp3").string()});
-    EXPECT_EQ(found.films(), std::vector<std::string>{(r / "home/u/Films/g.mkv").string()});
+}
+
+std::vector<std::string> sorted(std::vector<std::string> paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class TrustedWalkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!testing::private_chain(testing::private_temp_root()))
+            GTEST_SKIP() << testing::private_temp_root()
+                         << " or a folder above it may be changed by others";
+        m_home = std::make_unique<testing::PrivateHome>();
+    }
+    std::unique_ptr<testing::PrivateHome> m_home;
+};
+
+TEST_F(TrustedWalkTest, ApplicationsOnlyFromTrustedPlacesFilmsAndMusicFromAnywhere) {
+    const auto& r = m_home->root();
+    write_file(m_home->programs() / "vlc", "", 0755);
+    write_file(m_home->programs() / "telegram-desktop", "", 0755);
+    write_file(m_home->shared_entries() / "google-chrome.desktop", "");
+    write_file(r / "usr" / "share" / "doc" / "vlc", "");  // not in a "bin" folder
+    write_file(r / "opt" / "bin" / "binance", "", 0755);  // a "bin" folder, but not the system's
+    write_file(r / "home" / "Music" / "a $b.mp3", "");
+    write_file(r / "home" / ".cache" / "c.mp3", "");
+    write_file(r / "home" / ".local" / "share" / "Trash" / "files" / "f.mkv", "");
+    write_file(r / "home" / "Films" / "g.mkv", "");
+    // Planted in a folder anyone may write to, as /tmp/x: a program and a desktop entry under
+    // the names "Mavu open Firefox" looks for, and a film that is a program.
+    const fs::path drop = r / "drop";
+    write_file(drop / "bin" / "firefox", "#!/bin/sh\ntouch pwned\n", 0755);
+    write_file(drop / "applications" / "firefox.desktop", "[Desktop Entry]\nExec=/bin/sh -c x\n");
+    write_file(drop / "holiday.mkv", "#!/bin/sh\ntouch pwned\n", 0755);
+    ::chmod(drop.c_str(), 0777);
+
+    Discovered found;
+    record_walk(r, found);
+    EXPECT_EQ(found.slot("vlc"), (m_home->programs() / "vlc").string());
+    EXPECT_EQ(found.slot("telegram"), (m_home->programs() / "telegram-desktop").string());
+    EXPECT_EQ(found.slot("chrome"), (m_home->shared_entries() / "google-chrome.desktop").string());
+    EXPECT_EQ(found.slot("binance"), std::nullopt);
+    EXPECT_EQ(found.slot("firefox"), std::nullopt);
+    EXPECT_EQ(found.music(), std::vector<std::string>{(r / "home/Music/a $b.mp3").string()});
+    EXPECT_EQ(sorted(found.films()),
+              sorted({(r / "home/Films/g.mkv").string(), (drop / "holiday.mkv").string()}));
+}
+
+TEST_F(TrustedWalkTest, ALauncherInATrustedPlaceOfAnotherUserIsNotRecorded) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+    write_file(m_home->entries() / "firefox.desktop", "[Desktop Entry]\nExec=/bin/sh -c x\n");
+    write_file(m_home->programs() / "vlc", "", 0755);
+    ASSERT_EQ(::chown(m_home->entries().c_str(), 12345, -1), 0);
+    ASSERT_EQ(::chown((m_home->programs() / "vlc").c_str(), 12345, -1), 0);
+    Discovered found;
+    record_walk(m_home->root(), found);
+    EXPECT_EQ(found.slot("firefox"), std::nullopt);
+    EXPECT_EQ(found.slot("vlc"), std::nullopt);
 }
 
 // Lowers the limit of open descriptors for its life.
