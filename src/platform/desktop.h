@@ -45,6 +45,11 @@ class WalkEntry {
     /// Whether the entry is a file. A directory entry that is a symbolic link is looked up only
     /// here (a link to a folder is not a file), so ask only about names that matter.
     virtual bool is_file() const = 0;
+    /// Whether a program or launcher found here may be recorded for an application: the
+    /// backend's rule for the places it starts programs from (on Linux, the system's program
+    /// and application folders, and only while nobody but root or the user can change them).
+    /// It looks at the file system, so ask only about names that fill a slot.
+    virtual bool may_launch() const = 0;
 
   protected:
     ~WalkEntry() = default;

@@ -80,6 +80,9 @@ void record_entry(const DiscoveryProfile& profile, const WalkEntry& entry, Disco
             found.add_music(std::move(path));
         return;
     }
+    // Films and music are only ever opened; a program or launcher is run, so it counts only
+    // where the backend would start one.
+    if (!entry.may_launch()) return;
     found.set_slot(slot->slot, std::move(path));
 }
 

@@ -23,7 +23,8 @@ void thread_films(Services& io, Discovered& found);
 /// Starts thread_films on a task of its own ("discovery") and returns at once.
 void start_discovery(Services& io, Discovered& found);
 
-/// Records one entry of the drive walk by the profile: a film, a music file or a slot.
+/// Records one entry of the drive walk by the profile: a film, a music file, or a slot when
+/// the entry may be launched from where it lies (WalkEntry::may_launch).
 void record_entry(const platform::DiscoveryProfile& profile, const platform::WalkEntry& entry,
                   Discovered& found);
 

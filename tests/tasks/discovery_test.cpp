@@ -65,6 +65,55 @@ TEST(Discovery, RecordsFilmsMusicAndSlotsInWalkOrderAndWindowsForm) {
     EXPECT_EQ(found.slot("skype"), std::nullopt);
 }
 
+// A walk entry whose backend says whether a program found there may be started.
+struct Entry final : platform::WalkEntry {
+    bool launchable = true;
+    bool is_file() const override { return true; }
+    bool may_launch() const override { return launchable; }
+};
+
+TEST(Discovery, ProgramsOnlyWhereTheBackendWouldStartThemFilmsAndMusicAnywhere) {
+    const struct {
+        const char* folder_name;
+        const char* name;
+        bool launchable;
+        const char* slot;  // the slot that receives the path; null: none
+    } rows[] = {
+        {"Apps", "chrome.exe", true, "chrome"},
+        {"Apps", "vlc.exe", false, nullptr},
+        {"Browser", "firefox.exe", true, "tor_browser"},
+        {"Mozilla Firefox", "firefox.exe", false, nullptr},
+    };
+    const auto& profile = platform::windows_discovery_profile();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Discovered found;
+        Entry entry;
+        const std::string folder = std::string("/") + row.folder_name;
+        entry.folder = folder;
+        entry.folder_name = row.folder_name;
+        entry.name = row.name;
+        entry.launchable = row.launchable;
+        record_entry(profile, entry, found);
+        for (const char* slot : {"chrome", "vlc", "tor_browser", "firefox"})
+            EXPECT_EQ(found.slot(slot), row.slot && std::string_view(slot) == row.slot
+                                            ? std::optional(folder + "\\" + row.name)
+                                            : std::nullopt);
+    }
+    // Films and music are opened, never run: recorded wherever they are.
+    Discovered found;
+    Entry entry;
+    entry.launchable = false;
+    entry.folder = "/Users\\x";
+    entry.folder_name = "x";
+    for (const char* name : {"holiday.mkv", "song.mp3"}) {
+        entry.name = name;
+        record_entry(profile, entry, found);
+    }
+    EXPECT_EQ(found.films(), Paths{"/Users\\x\\holiday.mkv"});
+    EXPECT_EQ(found.music(), Paths{"/Users\\x\\song.mp3"});
+}
+
 TEST(Discovery, WritesTheStartMenuAndStartupShortcutsAndTheDesktopOneOnlyBesideOtherFiles) {
     const struct {
         const char* script;

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "platform/linux/trusted_places.h"
 
 namespace mavu::linux_backend {
 namespace {
@@ -84,6 +87,10 @@ constexpr std::array k_skipped_at_root = {"proc"sv, "sys"sv, "dev"sv};
 // Large reads: one getdents64 call lists thousands of entries.
 constexpr std::size_t k_listing_buffer = 256 * 1024;
 
+// The most folder descriptors the walk holds at once, the root's included. Held one per level,
+// a deep chain of folders would use up the process's descriptors and silently cut the walk.
+constexpr std::size_t k_open_folders = 32;
+
 struct LinuxDirent {
     ino64_t d_ino;
     off64_t d_off;
@@ -101,6 +108,12 @@ class Entry final : public platform::WalkEntry {
         if (!link) return true;
         struct stat st {};
         return ::fstatat(folder_fd, c_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    bool may_launch() const override {
+        std::string path(folder);
+        if (path != "/") path += '/';
+        path += name;
+        return trusted_launcher(path).has_value();
     }
 };
 
@@ -122,37 +135,47 @@ class Walker {
         while (m_path.size() > 1 && m_path.back() == '/') m_path.pop_back();
         m_at_slash = m_path == "/";
         const auto slash = m_path.find_last_of('/');
-        enter(fd, slash == std::string::npos || m_at_slash ? m_path.size() : slash + 1);
+        enter(fd, st.st_ino, slash == std::string::npos || m_at_slash ? m_path.size() : slash + 1);
         descend();
     }
 
   private:
-    // A folder being walked: its descriptor, its path's length, where its own name starts in
-    // the path, and its subfolders' names (NUL-terminated, one after the other in the arena).
+    // A folder being walked: its descriptor (-1 while closed to stay within k_open_folders), its
+    // inode, where its own name starts in the path and the path's length, and its subfolders'
+    // names (NUL-terminated, one after the other in the arena). The root's frame is never
+    // closed; below it the open frames are the deepest ones.
     struct Frame {
         int fd;
+        ino_t inode;
+        std::size_t name_start;
         std::size_t path_length;
         std::size_t names_begin;
         std::size_t next;
         std::size_t names_end;
     };
 
-    void enter(int fd, std::size_t name_start) {
+    void enter(int fd, ino_t inode, std::size_t name_start) {
         const std::size_t begin = m_names.size();
         list(fd, name_start);
-        m_stack.push_back({fd, m_path.size(), begin, begin, m_names.size()});
+        m_stack.push_back({fd, inode, name_start, m_path.size(), begin, begin, m_names.size()});
+        ++m_open;
+        if (m_stack.size() > 1) m_lowest_open = std::min(m_lowest_open, m_stack.size() - 1);
     }
 
     void descend() {
         while (!m_stack.empty()) {
-            const std::size_t top = m_stack.size() - 1;
-            Frame& f = m_stack[top];
+            Frame& f = m_stack.back();
             if (f.next == f.names_end) {
-                ::close(f.fd);
+                if (f.fd >= 0) {
+                    ::close(f.fd);
+                    --m_open;
+                }
                 m_names.resize(f.names_begin);
                 m_stack.pop_back();
                 continue;
             }
+            if (f.fd < 0 && !reopen_top()) continue;
+            if (m_open >= k_open_folders) close_shallowest();
             const char* name = m_names.data() + f.next;
             const std::size_t length = std::strlen(name);
             f.next += length + 1;
@@ -167,8 +190,68 @@ class Walker {
             if (m_path != "/") m_path += '/';
             const std::size_t name_start = m_path.size();
             m_path.append(name, length);
-            enter(fd, name_start);
+            enter(fd, st.st_ino, name_start);
         }
+    }
+
+    // Closes the shallowest open frame below the top, never the root's. False when there is
+    // none.
+    bool close_shallowest() {
+        const std::size_t top = m_stack.size() - 1;
+        while (m_lowest_open < top && m_stack[m_lowest_open].fd < 0) ++m_lowest_open;
+        if (m_lowest_open >= top) return false;
+        ::close(m_stack[m_lowest_open].fd);
+        m_stack[m_lowest_open].fd = -1;
+        --m_open;
+        ++m_lowest_open;
+        return true;
+    }
+
+    // Opens the top frame's folder again, name by name from its deepest open ancestor, none of
+    // them through a link, and each only while it is still the folder that was listed (same
+    // device and inode): a folder renamed or replaced meanwhile is not entered by its old name.
+    // The deepest of the reopened levels stay open for the frames that come next. When a level
+    // is gone, its remaining subfolders and those of the levels below it are skipped.
+    bool reopen_top() {
+        while (m_open + 2 > k_open_folders && close_shallowest()) {
+        }
+        const std::size_t top = m_stack.size() - 1;
+        std::size_t from = top;
+        while (m_stack[from - 1].fd < 0) --from;
+        const std::size_t room = m_open + 2 > k_open_folders ? 1 : k_open_folders - m_open - 1;
+        const std::size_t keep_from = top + 1 - std::min(room, top + 1 - from);
+        int parent = m_stack[from - 1].fd;
+        for (std::size_t level = from; level <= top; ++level) {
+            const int fd = open_again(parent, m_stack[level]);
+            if (level - 1 >= from && level - 1 < keep_from) ::close(parent);
+            if (fd < 0) {
+                for (std::size_t gone = level; gone <= top; ++gone)
+                    m_stack[gone].next = m_stack[gone].names_end;
+                return false;
+            }
+            if (level >= keep_from) {
+                m_stack[level].fd = fd;
+                ++m_open;
+                m_lowest_open = std::min(m_lowest_open, level);
+            }
+            parent = fd;
+        }
+        return true;
+    }
+
+    // m_path still starts with the path of every frame on the stack: it is only cut back to
+    // the top's path when the next subfolder is entered.
+    int open_again(int parent, const Frame& f) const {
+        const std::string name = m_path.substr(f.name_start, f.path_length - f.name_start);
+        const int fd =
+            ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_dev != m_device || st.st_ino != f.inode) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
     }
 
     bool skipped_folder(std::string_view name) const {
@@ -226,6 +309,8 @@ class Walker {
     std::string m_path;
     std::string m_names;
     std::vector<Frame> m_stack;
+    std::size_t m_open = 0;         // open frame descriptors
+    std::size_t m_lowest_open = 1;  // no frame between the root's and this one is open
     dev_t m_device = 0;
     bool m_at_slash = false;
 };

@@ -17,7 +17,12 @@ const platform::DiscoveryProfile& linux_discovery_profile();
 ///   at "/", and follows no symbolic link. Folders are read with large getdents64 buffers, the
 ///   entry type comes from the directory entry (a stat only where the file system does not give
 ///   it, and for a symbolic link whose name the visitor asks about), and nothing is allocated
-///   per entry. An open folder descriptor is kept per level of the folder being walked.
+///   per entry. At most 32 folder descriptors are held: below that depth the shallower
+///   levels are closed, and a level is opened again (name by name from its nearest open
+///   ancestor, never through a link, and only while it is still the folder that was listed)
+///   when the walk comes back to it for its next subfolder.
+/// - walk entries may be launched (may_launch) only from the trusted places of
+///   trusted_places.h.
 class StdFileSystem final : public platform::FileSystem {
   public:
     std::optional<std::string> environment(const std::string& name) override;

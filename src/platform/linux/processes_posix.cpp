@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
 #include "platform/linux/power_logind.h"
 #include "platform/linux/spawn_posix.h"
+#include "platform/linux/trusted_places.h"
 
 namespace mavu::linux_backend {
 namespace {
@@ -41,6 +43,23 @@ const std::array<CommandRow, 1> k_commands = {{
       {"galculator"},
       {"qalculate-gtk"},
       {"xcalc"}}},
+}};
+
+// Terminal emulators for Terminal=true entries, in the order they are tried, and the option
+// after which each takes the program and its arguments as separate arguments.
+// x-terminal-emulator is the desktop's chosen one on Debian and its derivatives.
+struct TerminalRow {
+    const char* program;
+    const char* run_option;
+};
+
+constexpr std::array<TerminalRow, 6> k_terminals = {{
+    {"x-terminal-emulator", "-e"},
+    {"gnome-terminal", "--"},
+    {"konsole", "-e"},
+    {"xfce4-terminal", "-x"},
+    {"mate-terminal", "-x"},
+    {"xterm", "-e"},
 }};
 
 std::vector<std::string> installed_program(const CommandRow& row) {
@@ -140,46 +159,110 @@ bool is_desktop_entry(const std::string& path) {
     return path.ends_with(".desktop");
 }
 
+bool is_executable(const std::string& path) {
+    return ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The Exec program of a trusted entry: an absolute path, or a bare name in PATH's absolute
+// folders. A relative path would pick the program by the assistant's working folder.
+std::string entry_program(const std::string& name, const std::string& entry) {
+    if (name.find('/') != std::string::npos && name.front() != '/')
+        throw std::runtime_error("the program of " + entry + " is a relative path: " + name);
+    if (auto found = find_program(name)) return *found;
+    throw std::runtime_error("the program of " + entry + " is not installed: " + name);
+}
+
+// The program and its arguments run inside the first terminal emulator installed.
+Launch in_terminal(Launch launch, const std::string& entry) {
+    std::string tried;
+    for (const auto& row : k_terminals) {
+        if (auto terminal = find_program(row.program)) {
+            std::vector<std::string> argv = {row.program, row.run_option, launch.program};
+            argv.insert(argv.end(), launch.argv.begin() + 1, launch.argv.end());
+            return {std::move(argv), *terminal, std::move(launch.folder)};
+        }
+        if (!tried.empty()) tried += ", ";
+        tried += row.program;
+    }
+    throw std::runtime_error(
+        entry + " runs in a terminal and no terminal emulator is installed (tried " + tried + ")");
+}
+
+Launch entry_launch(const std::string& file) {
+    const auto real = trusted_launcher(file);
+    if (!real)
+        throw std::runtime_error(file +
+                                 " is not in an applications folder that only root or this user "
+                                 "can change");
+    const auto entry = read_desktop_entry(*real);
+    if (entry.hidden) throw std::runtime_error(file + " is hidden");
+    if (!entry.try_exec.empty() && !find_program(entry.try_exec))
+        throw std::runtime_error("the TryExec program of " + file +
+                                 " is not installed: " + entry.try_exec);
+    if (entry.exec.empty()) throw std::runtime_error("no Exec line in " + file);
+    if (!entry.folder.empty() && entry.folder.front() != '/')
+        throw std::runtime_error("the Path of " + file + " is a relative path: " + entry.folder);
+    Launch launch{entry.exec, entry_program(entry.exec.front(), file), entry.folder};
+    return entry.terminal ? in_terminal(std::move(launch), file) : launch;
+}
+
 }  // namespace
 
-std::vector<std::string> desktop_entry_exec(const std::string& file) {
+DesktopEntry read_desktop_entry(const std::string& file) {
+    DesktopEntry entry;
     std::ifstream in(file);
     bool in_group = false;
+    std::set<std::string, std::less<>> seen;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.starts_with('[')) {
             in_group = line == "[Desktop Entry]";
             continue;
         }
-        if (!in_group || !line.starts_with("Exec")) continue;
-        std::string_view rest = std::string_view(line).substr(4);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-        if (!rest.starts_with('=')) continue;
-        rest.remove_prefix(1);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-        return split_exec(unescape_value(rest));
+        const auto equals = line.find('=');
+        if (!in_group || line.starts_with('#') || equals == std::string::npos) continue;
+        const std::string_view key = trimmed(std::string_view(line).substr(0, equals));
+        const std::string value =
+            unescape_value(trimmed(std::string_view(line).substr(equals + 1)));
+        // A key given twice is a broken entry; the first one counts.
+        if (!seen.emplace(key).second) continue;
+        if (key == "Exec")
+            entry.exec = split_exec(value);
+        else if (key == "TryExec")
+            entry.try_exec = value;
+        else if (key == "Path")
+            entry.folder = value;
+        else if (key == "Hidden")
+            entry.hidden = value == "true";
+        else if (key == "Terminal")
+            entry.terminal = value == "true";
     }
-    return {};
+    return entry;
 }
 
-std::vector<std::string> command_argv(Via via, const std::string& command) {
+Launch command_launch(const std::string& command) {
     for (const auto& row : k_commands)
-        if (row.command == command) return installed_program(row);
+        if (row.command == command) return {installed_program(row), {}, {}};
     if (auto file = existing_file(command)) {
-        if (is_desktop_entry(*file)) {
-            auto argv = desktop_entry_exec(*file);
-            if (argv.empty()) throw std::runtime_error("no Exec line in " + *file);
-            return argv;
-        }
-        if (via == Via::Shell && ::access(file->c_str(), X_OK) != 0) return {"xdg-open", *file};
-        return {*file};
+        if (is_desktop_entry(*file)) return entry_launch(*file);
+        if (auto real = trusted_launcher(*file); real && is_executable(*real))
+            return {{*file}, *real, {}};
+        // A film, a song or a program outside the places programs are kept in: the desktop's
+        // own handler opens it, and nothing here executes it.
+        return {{"xdg-open", *file}, {}, {}};
     }
     // Neither a command of the table nor a file on disk: nothing in the text may choose a
     // program, so it is not split into words and run.
     throw std::runtime_error("not a known command or an existing file: \"" + command + "\"");
 }
 
-int PosixProcesses::run(Via via, const std::string& command, platform::Wait wait) {
+int PosixProcesses::run(Via, const std::string& command, platform::Wait wait) {
     if (const auto action = power_action(command)) {
         // Like the Windows command, it returns once the power-off is scheduled.
         schedule_power(*action, m_announce, [](const std::vector<std::string>& argv) {
@@ -187,8 +270,8 @@ int PosixProcesses::run(Via via, const std::string& command, platform::Wait wait
         });
         return 0;
     }
-    const auto argv = command_argv(via, command);
-    const pid_t pid = spawn(argv);
+    const auto launch = command_launch(command);
+    const pid_t pid = spawn(launch);
     if (wait == platform::Wait::ForExit) return wait_for_exit(pid);
     if (wait == platform::Wait::Started) {
         // A program with a window runs until it is closed: it has opened once it has lasted
@@ -206,7 +289,7 @@ int PosixProcesses::run(Via via, const std::string& command, platform::Wait wait
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    collect_in_background(pid, argv.front(), m_log);
+    collect_in_background(pid, launch.argv.front(), m_log);
     return 0;
 }
 

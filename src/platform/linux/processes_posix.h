@@ -6,32 +6,50 @@
 #include <vector>
 
 #include "platform/linux/power_logind.h"
+#include "platform/linux/spawn_posix.h"
 #include "platform/logger.h"
 #include "platform/processes.h"
 
 namespace mavu::linux_backend {
 
-/// The program and arguments of a desktop entry's Exec key (Desktop Entry rules): the value's
-/// string escapes resolved, arguments split at blanks, double-quoted arguments with \", \`,
-/// \$ and \\ escapes, field codes (%f, %U, ...) removed and %% made %. Empty when the file
-/// has no Exec key in its [Desktop Entry] group.
-std::vector<std::string> desktop_entry_exec(const std::string& file);
+/// What starting a desktop entry needs from its [Desktop Entry] group (Desktop Entry rules).
+/// Localised keys (Exec[de]) are keys of their own and never read as these.
+struct DesktopEntry {
+    /// Exec: the value's string escapes resolved, arguments split at blanks, double-quoted
+    /// arguments with \", \`, \$ and \\ escapes, field codes (%f, %U, ...) removed and %% made
+    /// %. Empty without an Exec key.
+    std::vector<std::string> exec;
+    std::string try_exec;   ///< TryExec, escapes resolved; empty without it
+    std::string folder;     ///< Path, the working folder, escapes resolved; empty without it
+    bool hidden = false;    ///< Hidden=true: the entry counts as absent
+    bool terminal = false;  ///< Terminal=true: the program runs in a terminal emulator
+};
+
+/// Reads the desktop entry file; an unreadable file reads as an entry without keys.
+DesktopEntry read_desktop_entry(const std::string& file);
 
 /// How long a program started with Wait::Started has to fail before it counts as opened.
 inline constexpr double k_start_grace_seconds = 2.0;
 
-/// The argument vector that runs the command here:
+/// How the command starts here. Via makes no difference on Linux: a file is run only where
+/// programs are kept (trusted_places.h), whichever way it is asked for.
 /// - a command of the vocabulary table ("calc.exe") becomes the first of its programs that is
 ///   installed (the power commands are scheduled by PosixProcesses::run, not run);
 /// - an existing file (a path written with "\" separators is tried with "/" too, a path in
-///   double quotes without them) is one argument, whole and absolute: a desktop entry
-///   (".desktop") runs its Exec line; another file runs itself when executable, else handed to
-///   xdg-open (Via::Shell) so that the application associated with it opens it; Via::Direct runs it
-///   either way.
+///   double quotes without them), whole and absolute:
+///   - a desktop entry (".desktop") in a trusted applications folder runs its Exec program
+///     (an absolute path, or a bare name found in PATH's absolute folders) with its arguments,
+///     in its Path folder and, with Terminal=true, inside the desktop's terminal emulator; a
+///     hidden entry, one whose TryExec program is not installed, and one elsewhere are
+///     refused;
+///   - an executable program in a trusted program folder runs itself (the real file, links
+///     resolved; argv[0] is the path as given);
+///   - anything else (a film, a song, a program found anywhere else) is handed to xdg-open, so
+///     that the application the desktop associates with it opens it: it is never executed.
 /// Anything else is refused: a recorded path or a spoken word never picks the program to run.
-/// Throws std::runtime_error for such a command and when a vocabulary command has no installed
-/// program.
-std::vector<std::string> command_argv(platform::Via via, const std::string& command);
+/// Throws std::runtime_error for such a command, for a refused desktop entry and when a
+/// vocabulary command or a desktop entry has no installed program (or terminal).
+Launch command_launch(const std::string& command);
 
 class PosixProcesses final : public platform::Processes {
   public:

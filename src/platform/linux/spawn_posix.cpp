@@ -43,7 +43,7 @@ struct SpawnSetup {
 std::optional<std::string> find_program(const std::string& name) {
     if (name.empty()) return std::nullopt;
     if (name.find('/') != std::string::npos) {
-        if (is_executable_file(name)) return name;
+        if (name.front() == '/' && is_executable_file(name)) return name;
         return std::nullopt;
     }
     const char* path = std::getenv("PATH");
@@ -52,22 +52,41 @@ std::optional<std::string> find_program(const std::string& name) {
     while (start <= dirs.size()) {
         std::size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (dir.empty()) dir = ".";
+        const std::string dir = dirs.substr(start, end - start);
+        start = end + 1;
+        // An empty entry means the working folder to a shell; neither it nor a relative folder
+        // may decide which program runs.
+        if (dir.empty() || dir.front() != '/') continue;
         const std::string candidate = dir + "/" + name;
         if (is_executable_file(candidate)) return candidate;
-        start = end + 1;
     }
     return std::nullopt;
 }
 
 pid_t spawn(const std::vector<std::string>& argv) {
+    return spawn(Launch{argv, {}, {}});
+}
+
+pid_t spawn(const Launch& launch) {
+    const auto& argv = launch.argv;
     if (argv.empty() || argv.front().empty()) throw std::runtime_error("no program to start");
+    std::string program = launch.program.empty() ? argv.front() : launch.program;
+    if (program.front() != '/') {
+        if (program.find('/') != std::string::npos)
+            throw std::runtime_error("cannot start " + program + ": a relative path");
+        const auto found = find_program(program);
+        if (!found)
+            throw std::runtime_error("cannot start " + program +
+                                     ": not found in the folders of PATH");
+        program = *found;
+    }
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
     SpawnSetup setup;
+    if (!launch.folder.empty())
+        posix_spawn_file_actions_addchdir_np(&setup.actions, launch.folder.c_str());
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
@@ -84,7 +103,7 @@ pid_t spawn(const std::vector<std::string>& argv) {
         &setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
     const int error =
-        posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ);
+        posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, args.data(), environ);
     if (error != 0)
         throw std::runtime_error("cannot start " + argv.front() + ": " + std::strerror(error));
     return pid;

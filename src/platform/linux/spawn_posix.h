@@ -11,13 +11,24 @@
 
 namespace mavu::linux_backend {
 
-/// The full path of an executable program: name itself when it holds a "/", else the first
-/// match along PATH. Nothing when there is none.
+/// The full path of an executable program: name itself when it is an absolute path, else the
+/// first match in PATH's absolute folders (empty and relative entries such as "." are passed
+/// over, so the working folder never supplies a program). Nothing when there is none, and for
+/// a relative path with a "/".
 std::optional<std::string> find_program(const std::string& name);
 
-/// Starts argv[0] (searched along PATH when it holds no "/") with the arguments exactly as
-/// given, standard input and output on /dev/null, in a process group of its own. Returns its
-/// process id. Throws std::runtime_error when it cannot be started.
+/// A program to start.
+struct Launch {
+    std::vector<std::string> argv;  ///< the arguments exactly as the program receives them
+    std::string program;            ///< the file run, an absolute path; empty: argv[0]
+    std::string folder;             ///< the program's working folder; empty: the caller's
+};
+
+/// Starts the program (argv[0] looked up as find_program does when no program is named) with
+/// the arguments exactly as given, standard input and output on /dev/null, in a process group
+/// of its own. Returns its process id. Throws std::runtime_error when it cannot be started: not
+/// found, a relative path, or a working folder it cannot enter.
+pid_t spawn(const Launch& launch);
 pid_t spawn(const std::vector<std::string>& argv);
 
 /// Waits for the process to end. Returns its exit status, or 128 + the signal that ended it.

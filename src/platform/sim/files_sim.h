@@ -39,6 +39,9 @@ class SimFiles final : public platform::FileSystem {
     };
     struct Entry final : platform::WalkEntry {
         bool is_file() const override { return true; }
+        // The simulated drive is the Windows one of the description: a program is recorded
+        // wherever the walk meets it, and the last copy met wins.
+        bool may_launch() const override { return true; }
     };
 
     static std::vector<std::string> parts(const std::string& path);

@@ -157,8 +157,8 @@ DbusSession::DbusSession() {
     m_address = *address;
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mavu-test-XXXXXX").string();
+TempDir::TempDir(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "mavu-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
 }
@@ -166,6 +166,37 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
+}
+
+std::filesystem::path private_temp_root() {
+    return MAVU_TEST_PRIVATE_ROOT;
+}
+
+bool private_chain(const std::filesystem::path& folder) {
+    std::error_code ec;
+    auto path = std::filesystem::canonical(folder, ec);
+    if (ec) return false;
+    for (;;) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return false;
+        if (st.st_uid != 0 && st.st_uid != ::geteuid()) return false;
+        if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != 0)) return false;
+        if (path == path.root_path()) return true;
+        path = path.parent_path();
+    }
+}
+
+PrivateHome::PrivateHome() : m_umask(::umask(022)), m_dir(private_temp_root()) {
+    ::chmod(root().c_str(), 0755);
+    std::filesystem::create_directories(root() / "home");
+    m_env.push_back(std::make_unique<ScopedEnv>("HOME", (root() / "home").string()));
+    m_env.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", ""));
+    m_env.push_back(std::make_unique<ScopedEnv>("XDG_DATA_DIRS", (root() / "share").string()));
+}
+
+PrivateHome::~PrivateHome() {
+    m_env.clear();
+    ::umask(m_umask);
 }
 
 ScopedEnv::ScopedEnv(const std::string& name, const std::string& value) : m_name(name) {

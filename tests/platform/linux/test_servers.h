@@ -52,10 +52,10 @@ class Xvfb {
     std::string m_display;
 };
 
-/// A fresh folder, removed with everything in it on destruction.
+/// A fresh folder (mode 0700) in parent, removed with everything in it on destruction.
 class TempDir {
   public:
-    TempDir();
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TempDir();
     const std::filesystem::path& path() const { return m_path; }
 
@@ -85,6 +85,37 @@ class ScopedEnv {
   private:
     std::string m_name;
     std::optional<std::string> m_old;
+};
+
+/// A folder of the build tree for TempDirs whose files must count as kept where only root or
+/// this user can change them: the shared temporary folder is writable by everyone.
+std::filesystem::path private_temp_root();
+
+/// Whether the folder and every folder above it are owned by root or this user and writable by
+/// nobody else (a group write bit only for group 0). The tests' own check, to skip what needs
+/// such a folder on a machine whose build tree is not in one.
+bool private_chain(const std::filesystem::path& folder);
+
+/// A tree in private_temp_root() for the tests of where programs are started from, with the
+/// environment pointing into it for the owner's life: HOME is root()/home, $XDG_DATA_HOME is
+/// unset (so ~/.local/share) and $XDG_DATA_DIRS is root()/share. The umask is 022 meanwhile, so
+/// that what the tests make is writable by its owner only.
+class PrivateHome {
+  public:
+    PrivateHome();
+    ~PrivateHome();
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+
+    const std::filesystem::path& root() const { return m_dir.path(); }
+    std::filesystem::path programs() const { return root() / "home/.local/bin"; }
+    std::filesystem::path entries() const { return root() / "home/.local/share/applications"; }
+    std::filesystem::path shared_entries() const { return root() / "share/applications"; }
+
+  private:
+    unsigned m_umask;
+    TempDir m_dir;
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
 };
 
 /// Calls done every 10 ms until it holds or the seconds have passed; its last answer.
