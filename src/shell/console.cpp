@@ -181,6 +181,9 @@ int run_console(std::istream& in, std::ostream& out, std::ostream& err,
     } catch (const platform::ListenerClosed&) {
         // The input has ended: the assistant stops listening.
     }
+    // The process ends here, perhaps in the middle of a worker's reply (a timer, an alarm): the
+    // volumes it has changed go back first, as they do when a signal ends it.
+    console->assistant->services.speech.put_back();
     out.flush();
     return 0;
 }
