@@ -33,6 +33,7 @@ class TypedPhrases final : public platform::Recogniser {
 
 /// The terminal where phrases are typed: it prints "Output: TEXT" and "Said: TEXT" for the
 /// window's labels and "Mavu: TEXT" for every spoken text, each line whole, from any thread.
+/// TEXT is written as printable() writes it (a line break as \n, ESC as \x1B), secrets masked.
 class Terminal {
   public:
     explicit Terminal(std::ostream& out);
