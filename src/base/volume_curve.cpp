@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 #include "base/number_text.h"
 
@@ -39,6 +40,13 @@ double unscale(double db, const WarningSink& warn) {
 }
 
 long round_half_even(double value) {
+    // Converting a NaN or a number past long's range is undefined: a muted endpoint reads -inf
+    // dB, and the curve turns -inf (and huge levels) into NaN or infinity.
+    if (std::isnan(value)) return 0;
+    // 2^63 exactly: every double below it (and at or above -2^63) fits in a long.
+    constexpr double k_long_end = -static_cast<double>(std::numeric_limits<long>::min());
+    if (value >= k_long_end) return std::numeric_limits<long>::max();
+    if (value < -k_long_end) return std::numeric_limits<long>::min();
     // nearbyint rounds in the current mode; make sure it is to-nearest-even.
     const int mode = std::fegetround();
     std::fesetround(FE_TONEAREST);

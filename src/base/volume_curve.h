@@ -14,7 +14,9 @@ using WarningSink = std::function<void(const std::string&)>;
 double scale(double level, const WarningSink& warn = {});
 /// Decibels to level, not rounded. Warns, then computes anyway, outside -28..0.
 double unscale(double db, const WarningSink& warn = {});
-/// Rounds to the nearest whole number, halves to the even neighbour.
+/// Rounds to the nearest whole number, halves to the even neighbour. A value past the range of
+/// long gives its nearest end (infinities too); NaN gives 0, so a level that is not a number
+/// reads as the silent end of the scale.
 long round_half_even(double value);
 
 }  // namespace mavu::volume_curve

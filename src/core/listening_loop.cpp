@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/printable.h"
+#include "base/secrets.h"
 #include "core/text.h"
 #include "platform/errors.h"
 
@@ -75,9 +77,9 @@ void ListeningLoop::threading_main_process(int /*seconds*/) {
                      text.find(k_out_of_memory) != std::string::npos)
                 report(text, [this] { out_of_memory(); });
             else
-                report(text, [this, text] {
-                    m_io.notices.show_toast(text, "\n", 10);
-                    m_io.display().show(text);
+                report(text, [this, shown = secrets::masked(text)] {
+                    m_io.notices.show_toast(shown, "\n", 10);
+                    m_io.display().show(shown);
                 });
         } catch (const std::exception& e) {
             // Whichever layer raised it, the device's out-of-memory number gets its message.
@@ -169,15 +171,19 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
     const bool wake = mode == Mode::Wake;
     // A quarter of the wake-mode failures are also spoken; in a conversation all of them are.
     const auto speak_this_time = [&] { return !wake || m_io.os.random->below(4) == 0; };
-    const auto tail = [&](const std::string& text) {
+    // An error's text may quote a service's reply, and with it a key.
+    const auto shown = [](const std::exception& e) { return secrets::masked(e.what()); };
+    const auto tail = [&](const std::exception& e) {
         clock.sleep(10);
-        display.show(text);
+        display.show(shown(e));
         clock.sleep(wake ? 10 : 5);
     };
     display.microphone(0);
     try {
+        // A recogniser may hand back control characters (a typed line, a service's text):
+        // nothing after this point, the log and the window included, gets them.
         const std::string transcript =
-            m_io.os.recogniser->recognise(phrase, k_recognition_language);
+            controls_as_spaces(m_io.os.recogniser->recognise(phrase, k_recognition_language));
         m_io.log().debug(transcript);
         m_state.said = normalise(transcript);
         display.said(title_case(m_state.said));
@@ -199,7 +205,7 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
                                     "\n", wake ? 7 : 10);
         }
         display.show("Oops, looks like there is no internet connection");
-        tail(e.what());
+        tail(e);
         if (!wake) m_state.ue += 1;
     } catch (const platform::ConnectionReset& e) {
         m_io.log().debug(e.what());
@@ -208,7 +214,7 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
         m_io.notices.show_toast(std::string(k_app_title) + " \n" + text,
                                 "Internet connection was lost", wake ? 7 : 10);
         display.show(text);
-        tail(e.what());
+        tail(e);
     } catch (const platform::ConnectionTimedOut& e) {
         m_io.log().debug(e.what());
         const std::string text = "A connection attempt failed";
@@ -223,18 +229,18 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
                     "\n", 10);
         }
         display.show(text);
-        tail(e.what());
+        tail(e);
     } catch (const platform::OsError& e) {
         m_io.log().debug(e.what());
-        display.show(e.what());
+        display.show(shown(e));
         clock.sleep(5);
     } catch (const std::invalid_argument& e) {
         m_io.log().debug(e.what());
-        display.show(e.what());
+        display.show(shown(e));
         clock.sleep(5);
     } catch (const std::exception& e) {
         m_io.log().debug(e.what());
-        display.show(e.what());
+        display.show(shown(e));
         clock.sleep(wake ? 15 : 10);
     }
 }

@@ -7,6 +7,8 @@
 #include <istream>
 #include <set>
 
+#include "base/secrets.h"
+
 namespace mavu {
 namespace {
 
@@ -144,9 +146,10 @@ Settings read_settings(std::istream& in, const std::string& source, Settings set
         const std::string_view text = trimmed(line);
         if (text.empty() || text.front() == '#') continue;
         const auto equals = text.find('=');
+        // The line is not repeated: a key pasted on a line of its own, or written
+        // "key: value", would be shown to whoever reads the error.
         if (equals == std::string_view::npos)
-            throw SettingsError(where + "expected \"key = value\", got \"" + std::string(text) +
-                                "\"");
+            throw SettingsError(where + "expected \"key = value\", but the line has no \"=\"");
         const std::string_view key = trimmed(text.substr(0, equals));
         const std::string_view value = trimmed(text.substr(equals + 1));
         const Row* row = find_row(rows, key);
@@ -187,6 +190,11 @@ Settings load_settings(const EnvLookup& env) {
     }
     apply_environment(settings, env);
     return settings;
+}
+
+void keep_secrets(const Settings& settings, std::span<const SettingRow> rows) {
+    for (const auto& row : rows)
+        if (row.secret) secrets::keep(settings.*row.member);
 }
 
 std::string settings_text(const Settings& settings, std::span<const SettingRow> rows) {

@@ -48,7 +48,9 @@ std::string settings_file_path(const EnvLookup& env);
 
 /// Reads the lines of a settings file over the given values. `source` names the file in error
 /// messages. Throws SettingsError for a line without "=", an unknown or repeated key, or a value
-/// its kind does not accept; the first such line stops the reading.
+/// its kind does not accept; the first such line stops the reading. An error names the line by
+/// its number and key and never repeats a secret's value or a line without "=" (it may be a
+/// key pasted on its own).
 Settings read_settings(std::istream& in, const std::string& source, Settings settings = {},
                        std::span<const SettingRow> rows = setting_rows());
 
@@ -61,6 +63,10 @@ void apply_environment(Settings& settings, const EnvLookup& env,
 /// exists, then the environment. Throws SettingsError when the file exists but cannot be read
 /// or holds a bad line.
 Settings load_settings(const EnvLookup& env);
+
+/// Keeps the value of every secret (secrets::keep), so that no log line, terminal line or
+/// error shows it from then on. Start-up calls it once the settings are in force.
+void keep_secrets(const Settings& settings, std::span<const SettingRow> rows = setting_rows());
 
 /// Every setting as a `key = value` line in the table's order, secrets masked, for
 /// `mavu --print-settings`.

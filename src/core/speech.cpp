@@ -63,6 +63,18 @@ void Speech::say_ducked(const std::string& text) {
         }
     } catch (const std::exception& e) {
         m_os.log->debug(e.what());
+        // A failure after the raise would leave the master 20 points up, and the next reply
+        // raises it again from there: it goes back to its level from before the raise. The
+        // sessions stay as they are until the end of the utterance sets them back.
+        step([&] {
+            if (!m_master_before_db) return;
+            try {
+                m_os.endpoint->set_level_db(*m_master_before_db);
+            } catch (const std::exception& e2) {
+                m_os.log->debug(e2.what());
+            }
+            m_master_before_db.reset();
+        });
         try {
             m_os.speech->speak("Error in speech module");
         } catch (const std::exception& e2) {

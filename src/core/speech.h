@@ -36,8 +36,9 @@ class Speech {
     void configure();
     /// Speaks the text with ducking and returns when it has been spoken and the ramp is done.
     /// Never throws: a failure inside the sequence is logged and "Error in speech module" is
-    /// spoken instead. Callable from any thread; one call's sequence never interleaves with
-    /// another's.
+    /// spoken instead, without ducking; a master volume already raised goes back to its level
+    /// from before the raise first, and the sessions stay as the failure left them. Callable
+    /// from any thread; one call's sequence never interleaves with another's.
     void mavu_say(const std::string& text);
     /// The same with another rate or voice for this reply only.
     void mavu_say(const std::string& text, Tone tone);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "base/printable.h"
+#include "base/secrets.h"
 #include "platform/errors.h"
 #include "platform/native.h"
 #include "shell/assistant.h"
@@ -18,13 +20,16 @@
 namespace mavu {
 namespace {
 
-// Lines from several threads, each printed whole.
+// Lines from several threads, each printed whole. The texts come from outside too (a
+// transcript, a service's reply, an error): a line break or an escape sequence in them is
+// written out, and no secret shows.
 class ConsoleOutput {
   public:
     explicit ConsoleOutput(std::ostream& out) : m_out(out) {}
     void line(const char* label, const std::string& text) {
+        const std::string shown = printable(secrets::masked(text));
         std::lock_guard lock(m_mutex);
-        m_out << label << ": " << text << std::endl;
+        m_out << label << ": " << shown << std::endl;
     }
 
   private:
@@ -161,7 +166,7 @@ int run_console(std::istream& in, std::ostream& out, std::ostream& err,
                 const ConsoleOptions& options) {
     auto log = std::make_unique<shell::LogFile>(options.log_path);
     if (!log->attach()) {
-        err << "mavu: " << log->attach_error() << "\n";
+        err << "mavu: " << printable(secrets::masked(log->attach_error())) << "\n";
         return 1;
     }
     log->debug(shell::k_log_separator);
@@ -181,6 +186,9 @@ int run_console(std::istream& in, std::ostream& out, std::ostream& err,
     } catch (const platform::ListenerClosed&) {
         // The input has ended: the assistant stops listening.
     }
+    // The process ends here, perhaps in the middle of a worker's reply (a timer, an alarm): the
+    // volumes it has changed go back first, as they do when a signal ends it.
+    console->assistant->services.speech.put_back();
     out.flush();
     return 0;
 }

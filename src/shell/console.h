@@ -33,6 +33,7 @@ class TypedPhrases final : public platform::Recogniser {
 
 /// The terminal where phrases are typed: it prints "Output: TEXT" and "Said: TEXT" for the
 /// window's labels and "Mavu: TEXT" for every spoken text, each line whole, from any thread.
+/// TEXT is written as printable() writes it (a line break as \n, ESC as \x1B), secrets masked.
 class Terminal {
   public:
     explicit Terminal(std::ostream& out);
@@ -70,7 +71,8 @@ struct ConsoleOptions {
 /// volume the printed text is the only output of speech, and the console keeps a volume level
 /// of its own. Returns 0 at the end of the input, 1 when
 /// the log file cannot be opened (with a message on err). Workers still running at the end
-/// are stopped with the process.
+/// are stopped with the process; the volumes that a reply under way has changed are put back
+/// before it returns, and no reply changes a volume after that.
 int run_console(std::istream& in, std::ostream& out, std::ostream& err,
                 const ConsoleOptions& options = {});
 

@@ -4,10 +4,13 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "base/secrets.h"
+
 namespace mavu::shell {
 
 void StdConsole::print(const std::string& text) {
-    std::cout << text << std::endl;
+    // The program's own texts, whose line breaks are meant; only a secret in one is hidden.
+    std::cout << secrets::masked(text) << std::endl;
 }
 
 namespace {

@@ -67,7 +67,9 @@ class DesktopShell {
     void say_info();
     void say_help();
     void open_support();
-    /// The exit procedure. Ends the process; returns only where it cannot.
+    /// The exit procedure. Ends the process, after the volumes that a reply under way has
+    /// changed are put back (from then on no reply changes a volume); returns only where the
+    /// process cannot end.
     void exit_mavu();
 
     /// The close button: the window hides, the program goes on.

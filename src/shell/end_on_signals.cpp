@@ -75,10 +75,17 @@ void end_on_signals(std::function<void(int signal)> before_end) {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM})
+    for (const int signal : k_ending_signals) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) != 0)
+            throw std::runtime_error(std::string("cannot watch for signals: ") +
+                                     std::strerror(errno));
+        // nohup ignores the hang-up so that the program outlives its terminal; keep it so.
+        if (signal == SIGHUP && before.sa_handler == SIG_IGN) continue;
         if (sigaction(signal, &action, nullptr) != 0)
             throw std::runtime_error(std::string("cannot watch for signals: ") +
                                      std::strerror(errno));
+    }
 }
 
 }  // namespace mavu::shell

@@ -3,33 +3,10 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
-#include "base/utf8.h"
+#include "base/printable.h"
+#include "base/secrets.h"
 
 namespace mavu::shell {
-namespace {
-
-// Outside text (a transcript, a service's reply, a file name) may hold bytes that are not UTF-8;
-// the file stays valid text, and the bytes stay readable as \xNN.
-std::string valid_text(const std::string& message) {
-    std::string out;
-    out.reserve(message.size());
-    for (std::size_t i = 0; i < message.size();) {
-        const auto c = utf8::decode_at(message, i);
-        if (c.valid) {
-            out.append(message, i, c.size);
-        } else {
-            static constexpr char k_hex[] = "0123456789ABCDEF";
-            const auto byte = static_cast<unsigned char>(message[i]);
-            out += "\\x";
-            out += k_hex[byte >> 4];
-            out += k_hex[byte & 0xF];
-        }
-        i += c.size;
-    }
-    return out;
-}
-
-}  // namespace
 
 LogFile::LogFile(std::string path, platform::Logger* also)
     : m_path(std::move(path)), m_also(also) {}
@@ -70,9 +47,10 @@ void LogFile::write(platform::Level level, const std::string& message) {
         file = m_file;
     }
     if (!file) return;
+    const std::string shown = secrets::masked(message);
     // The message is data, never a format string.
-    file->log(spdlog::level::debug, "{} {}", platform::level_name(level), valid_text(message));
-    if (m_also) m_also->write(level, message);
+    file->log(spdlog::level::debug, "{} {}", platform::level_name(level), printable(shown));
+    if (m_also) m_also->write(level, shown);
 }
 
 void HeldLog::write(platform::Level level, const std::string& message) {

@@ -20,9 +20,10 @@ inline constexpr const char* k_log_file_name = "mavu_logs.log";
 /// Written once at every start, so the runs can be told apart in the file.
 inline constexpr const char* k_log_separator = "----------------------------------------";
 
-/// Safe from every thread. The file stays valid UTF-8: a byte of a message that is not part of
-/// valid UTF-8 is written as \xNN (two upper-case hex digits). Lines written before the file is
-/// attached are lost, as they are with no file to go to.
+/// Safe from every thread. Every message is one line of valid UTF-8 in the file (see
+/// printable(): a line break is written \n, ESC \x1B, a byte that is not part of valid UTF-8
+/// \xNN), and the kept secrets are masked in it (secrets::masked), for the other logger too.
+/// Lines written before the file is attached are lost, as they are with no file to go to.
 class LogFile final : public platform::Logger {
   public:
     /// also: another logger that receives every line the file receives (the simulation's trace).

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "base/printable.h"
+#include "base/secrets.h"
 #include "core/settings_file.h"
 
 #include "shell/qt/qt_gui.h"
@@ -90,9 +92,11 @@ int main(int argc, char** argv) {
         try {
             settings = mavu::load_settings(env);
         } catch (const mavu::SettingsError& e) {
-            std::cerr << "mavu: " << e.what() << "\n";
+            std::cerr << "mavu: " << mavu::printable(mavu::secrets::masked(e.what())) << "\n";
             return 2;
         }
+        // From here on no log line, terminal line or error shows a configured key.
+        mavu::keep_secrets(settings);
         if (!recogniser.empty()) settings.recogniser = recogniser;
         if (print_settings) {
             const std::string path = mavu::settings_file_path(env);

@@ -1,5 +1,8 @@
 #include "shell/speech_input.h"
 
+#include "base/printable.h"
+#include "base/secrets.h"
+
 #include "shell/command_phrases.h"
 #include "shell/console.h"
 #ifdef MAVU_WITH_SPHINX
@@ -28,7 +31,7 @@ std::unique_ptr<platform::Recogniser> offline_recogniser(std::ostream& err, plat
         const std::string line = "building the offline recogniser's command language model in " +
                                  files.dir + " (a few seconds)";
         log.info(line);
-        err << "mavu: " << line << std::endl;
+        err << "mavu: " << printable(secrets::masked(line)) << std::endl;
         build_command_model(files, texts, general);
     }
     auto decoder = std::make_unique<SphinxDecoder>(SphinxOptions(general, files.dir));
@@ -95,7 +98,7 @@ std::unique_ptr<platform::Recogniser> make_recogniser(const Settings& settings, 
     const std::string line =
         "speech recognition (" + kind + "): " + why + "; type phrases on standard input instead";
     log.warning(line);
-    err << "mavu: " << line << std::endl;
+    err << "mavu: " << printable(secrets::masked(line)) << std::endl;
     return std::make_unique<TypedPhrases>(in);
 }
 
@@ -112,7 +115,8 @@ int build_language_model(std::ostream& out, std::ostream& err) {
             << files.dir << "\n";
         return 0;
     } catch (const std::exception& e) {
-        err << "mavu: cannot build the command language model: " << e.what() << "\n";
+        err << "mavu: cannot build the command language model: "
+            << printable(secrets::masked(e.what())) << "\n";
         return 1;
     }
 #else

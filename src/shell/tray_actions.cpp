@@ -69,6 +69,9 @@ void DesktopShell::exit_mavu() {
     // Brings back the console window and the main window, so the chords below close them.
     m_os.windows->show(k_app_title);
     if (!m_gui.close_own_windows()) close_by_chords();
+    // A worker may have begun a reply meanwhile (a timer, an alarm); the process ends in its
+    // middle, so the volumes it has changed go back first.
+    io.speech.put_back();
     // Closing the console window ends the process; this ends it where there is no console.
     m_gui.end_process();
     for (int seconds = 1; seconds <= 99; ++seconds) {

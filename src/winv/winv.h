@@ -42,7 +42,10 @@ class Volume {
     void raise_volume(double step);
     /// Current level minus step, limited to 0..100.
     void lower_volume(double step);
-    /// The current level (or, with Convert::No, the dB level), rounded half to even.
+    /// The current level (or, with Convert::No, the dB level), rounded half to even. A reading
+    /// the curve turns into no number (NaN, and a muted endpoint's -inf dB) reads 0, the silent
+    /// end; one the curve takes past the range of long reads the largest long, so a raise or a
+    /// lower from it sets the top of the scale (see volume_curve::round_half_even).
     long get_volume(Convert convert = Convert::Yes);
 
   private:

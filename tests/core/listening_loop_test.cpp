@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <stdexcept>
+
+#include "base/secrets.h"
 
 #include "platform/errors.h"
 #include "support/sim_fixture.h"
@@ -143,6 +146,73 @@ TEST(ListeningLoopTest, HandledUtteranceResetsTheFailureCount) {
     EXPECT_NE(trace.find("\tstate\tw=1\tue=2\t"), std::string::npos) << trace;
     // The third failure in a row ends the conversation.
     EXPECT_NE(trace.find("\tstate\tw=0\tue=3\t"), std::string::npos) << trace;
+}
+
+// A transcript with control characters in it (a typed line, a service's text) reaches nothing
+// with them: they become spaces where the transcript comes back, before the log, the Said label
+// and the rules; a tab stays, and text without them is the same utterance as always.
+TEST(ListeningLoopTest, ControlCharactersInATranscriptBecomeSpaces) {
+    struct Case {
+        std::string heard;       // as the script writes it: \n and \t are its own escapes
+        std::string logged;      // the log line's message, as the trace writes it
+        std::string said_label;  // as the trace writes it
+    };
+    const Case cases[] = {
+        {"Mavu what time is it", "Mavu what time is it", "Mavu What Time Is It"},
+        {"Mavu hi\\n2024-05-01 10:00:00,000 ERROR forged",
+         "Mavu hi 2024-05-01 10:00:00,000 ERROR forged",
+         "Mavu Hi 2024-05-01 10:00:00,000 Error Forged"},
+        {"Mavu \x1B[31mred\x1B[0m", "Mavu  [31mred [0m", "Mavu  [31Mred [0M"},
+        {"Mavu a\r\x07"
+         "b\x7F\xC2\x9B",
+         "Mavu a  b  ", "Mavu A  B  "},
+        {"Mavu tab\\there", "Mavu tab\\there", "Mavu Tab\\tHere"},
+    };
+    for (const auto& c : cases) {
+        LoopFixture f("hear " + c.heard + "\ndump\n");
+        f.wake.add_group("W", {{rule(has("Mavu"), [](Turn& t) { t.show("heard"); })}});
+        const auto trace = f.run();
+        EXPECT_NE(trace.find("\tlog\tDEBUG\t" + c.logged + "\n"), std::string::npos)
+            << c.heard << "\n"
+            << trace;
+        EXPECT_NE(trace.find("\tsaid\t" + c.said_label + "\n"), std::string::npos)
+            << c.heard << "\n"
+            << trace;
+        EXPECT_NE(trace.find("previoussaid=" + c.logged + "\n"), std::string::npos)
+            << c.heard << "\n"
+            << trace;
+        for (const char ch : trace)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) == 0x1B || ch == 0x07 || ch == 0x7F)
+                << c.heard;
+    }
+}
+
+// An error's text may quote a service's reply, and a service may repeat the key it was given:
+// the texts shown in the window and the notifications hide every kept secret. (The log file
+// masks its lines itself.)
+TEST(ListeningLoopTest, ErrorTextsShownHideTheKeptSecrets) {
+    secrets::keep("sk-live-1234");
+    const char* failures[] = {
+        "fail request transcription: HTTP 401: key sk-live-1234 is not valid\n",
+        "fail reset reset while sending sk-live-1234\n",
+        "fail timeout no answer for keysk-live-1234\n",
+        "fail oserror [Errno 5] sk-live-1234\n",
+        "fail other {\"error\": \"sk-live-1234\"}\n",
+        "hear Mavu start\nfail request sk-live-1234 refused\n",
+        "mic-fail [Errno -9996] device sk-live-1234\n",
+    };
+    for (const char* failure : failures) {
+        LoopFixture f(failure);
+        f.wake.add_group("W", {{rule(has("Mavu"), [](Turn&) {})}});
+        const auto trace = f.run();
+        EXPECT_NE(trace.find("********"), std::string::npos) << failure << trace;
+        std::istringstream lines(trace);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("\tlog\t") != std::string::npos) continue;
+            EXPECT_EQ(line.find("sk-live-1234"), std::string::npos) << failure << line;
+        }
+    }
+    secrets::forget_all();
 }
 
 }  // namespace

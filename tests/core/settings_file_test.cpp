@@ -12,6 +12,8 @@
 #include <map>
 #include <sstream>
 
+#include "base/secrets.h"
+
 namespace mavu {
 namespace {
 
@@ -100,7 +102,7 @@ TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {
 TEST(SettingsFile, NamesTheLineAndKeyOfABadValue) {
     const std::pair<const char*, const char*> cases[] = {
         {"support_site = https://a.example\njust words\n",
-         "settings:2: expected \"key = value\", got \"just words\""},
+         "settings:2: expected \"key = value\", but the line has no \"=\""},
         {"# x\nno_such_key = 1\n", "settings:2: no_such_key: no such setting"},
         {"support_site = https://a\nsupport_site = https://b\n",
          "settings:2: support_site: set twice"},
@@ -132,6 +134,44 @@ TEST(SettingsFile, NeverEchoesASecret) {
     Settings unset;
     unset.support_site.clear();
     EXPECT_EQ(settings_text(unset, Extra::rows).substr(0, 16), "support_site = \n");
+}
+
+// A key written the wrong way ("key: value", pasted on a line of its own) is not repeated by the
+// error; the error still names the file and the line.
+TEST(SettingsFile, ALineWithoutEqualsIsNotRepeated) {
+    const char* lines[] = {
+        "translation_api_key: sk-live-1234",
+        "sk-live-1234",
+        "transcription_key sk-live-1234",
+        "  \tsk-live-1234\t",
+    };
+    for (const char* line : lines) {
+        const std::string message = error_of(std::string("# keys\n") + line + "\n");
+        EXPECT_EQ(message, "settings:2: expected \"key = value\", but the line has no \"=\"")
+            << line;
+        EXPECT_EQ(message.find("sk-live"), std::string::npos) << message;
+    }
+}
+
+// Start-up keeps the secrets in force, and only those: from then on every text that leaves the
+// program hides them.
+TEST(SettingsFile, TheSecretsInForceAreKept) {
+    Settings s;
+    s.translation_api_key = "sk-live-1234";
+    s.transcription_key = "";  // unset: nothing to hide
+    s.support_site = "https://support.example";
+    keep_secrets(s);
+    EXPECT_EQ(secrets::masked("key sk-live-1234 at https://support.example"),
+              "key ******** at https://support.example");
+    EXPECT_EQ(secrets::masked("nothing"), "nothing");
+    secrets::forget_all();
+    // Every row of the table marked secret is kept, whichever field it fills.
+    Settings extra;
+    extra.support_site = "site-as-a-secret";
+    keep_secrets(extra, Extra::rows);
+    EXPECT_EQ(secrets::masked("site-as-a-secret https://www.google.com"),
+              "******** https://www.google.com");
+    secrets::forget_all();
 }
 
 TEST(SettingsFile, SecretsComeFromTheEnvironmentToo) {

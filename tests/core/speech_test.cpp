@@ -86,6 +86,56 @@ TEST(SpeechTest, AFailureInTheSequenceSpeaksTheErrorDirectly) {
               "log\tDEBUG\tsession gone\nsay\t200\tError in speech module\n");
 }
 
+// An engine whose reply fails after the raise (its stream killed, the server gone) and that
+// can still say the apology.
+struct FailingEngine : platform::SpeechEngine {
+    explicit FailingEngine(platform::SpeechEngine& inner) : inner(inner) {}
+    void set_voice(const std::string& token) override { inner.set_voice(token); }
+    void set_rate(int wpm) override { inner.set_rate(wpm); }
+    int rate() const override { return inner.rate(); }
+    void set_volume(int volume) override { inner.set_volume(volume); }
+    void speak(const std::string& text) override {
+        if (text != "Error in speech module") throw std::runtime_error("the stream was killed");
+        inner.speak(text);
+    }
+    platform::SpeechEngine& inner;
+};
+
+// A reply that fails after the raise puts the master back to its level from before the raise
+// (not by arithmetic) before the apology, which is spoken without ducking; the sessions stay
+// turned down for the end of the utterance to set back. Three failures in a row leave the
+// master where it was, at the middle of the scale and near its top.
+TEST(SpeechTest, AFailureAfterTheRaisePutsTheMasterBackEachTime) {
+    struct Case {
+        double before_db;    // the master before
+        const char* back;    // the endpoint line that sets it, and puts it back
+        const char* raised;  // the endpoint line of the raise
+    };
+    const Case cases[] = {
+        {-8.4258, "endpoint\t-8.4258\t50\n", "endpoint\t-4.5434\t70\n"},
+        {-1.348, "endpoint\t-1.3480\t91\n", "endpoint\t-0.1553\t99\n"},
+    };
+    for (const auto& c : cases) {
+        testing::SimFixture f("session Music\n");
+        platform::Platform os = f.sim().services();
+        FailingEngine failing(*os.speech);
+        os.speech = &failing;
+        winv::Volume volume(*os.endpoint);
+        Speech speech(os, volume, os.sessions->list());
+        os.endpoint->set_level_db(c.before_db);
+        f.run([&] {
+            for (int i = 0; i < 3; ++i) speech.mavu_say("a reply");
+        });
+        const std::string one = std::string("session\tMusic\t0.75\nsession\tMusic\t0.50\n") +
+                                "session\tMusic\t0.10\n" + c.raised +
+                                "log\tDEBUG\tthe stream was killed\n" + c.back +
+                                "say\t200\tError in speech module\n";
+        EXPECT_EQ(kinds(f.trace(), {"session", "endpoint", "say", "log"}), c.back + one + one + one)
+            << c.before_db;
+        EXPECT_EQ(os.endpoint->level_db(), c.before_db);
+    }
+}
+
 // The end of the process in the middle of a reply (a signal): the sessions go back to full
 // volume and the master volume to its level from before the raise, and the rest of the reply
 // changes no volume. Before the reply and after it there is nothing to put back.

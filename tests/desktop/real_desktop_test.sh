@@ -7,7 +7,7 @@
 #    window that has the keyboard focus (KEYLOGGER, which prints the keys it receives).
 #  - At the end of the typed input the window and the terminal say that the assistant cannot
 #    hear any more, the log too, and the program goes on until Quit.
-#  - SIGTERM and SIGINT end it within a few seconds, as those signals do.
+#  - SIGTERM, SIGINT, SIGHUP and SIGQUIT end it within a few seconds, as those signals do.
 # Every wait is bounded; the programs it starts are stopped by process id.
 set -u
 mavu=$1
@@ -102,7 +102,9 @@ pick 5  # Quit
 ended_within 8 "$mavu_pid" || fail "the process did not end within 8 s of Quit"
 [ "$status" = 0 ] || fail "mavu exited with $status"
 
-for signal in TERM INT; do
+# SIGQUIT dumps core; the test wants only the way the program ends.
+ulimit -c 0
+for signal in TERM INT HUP QUIT; do
   case_name="SIG$signal"
   start_mavu
   sleep 600 >in.fifo &
@@ -117,4 +119,4 @@ for signal in TERM INT; do
   log_has "WARNING Ending on signal" || fail "the log does not say why it ended"
   kill "$holder" 2>/dev/null
 done
-echo "real desktop: Quit with the input held open, end of input, SIGTERM and SIGINT"
+echo "real desktop: Quit with the input held open, end of input, SIGTERM, SIGINT, SIGHUP and SIGQUIT"

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/secrets.h"
 #include "base/utf8.h"
 
 namespace mavu::shell {
@@ -65,6 +66,72 @@ TEST_F(LogFileTest, BytesThatAreNotUtf8AreWrittenEscaped) {
         i += c.size;
     }
     EXPECT_EQ(also.lines, std::vector<std::string>{"DEBUG " + message});
+}
+
+// A message is one line of the file whatever it holds: a line break cannot forge a line of its
+// own, and an escape sequence cannot colour or rewrite the terminal that shows the file.
+TEST_F(LogFileTest, ControlCharactersAreWrittenOutAndEveryMessageIsOneLine) {
+    struct Case {
+        std::string message;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Mavu what time is it", "Mavu what time is it"},
+        {"hi\n2024-05-01 10:00:00,000 ERROR forged", "hi\\n2024-05-01 10:00:00,000 ERROR forged"},
+        {"\x1B[2J\x1B]0;owned\x07gone", "\\x1B[2J\\x1B]0;owned\\x07gone"},
+        {"a\r\nb\tc\x7F", "a\\r\\nb\\tc\\x7F"},
+        {"\xC2\x9B"
+         "31m",
+         "\\xC2\\x9B31m"},
+        {"caf\xC3\xA9 \xFF", "caf\xC3\xA9 \\xFF"},
+    };
+    Recorder also;
+    LogFile log(path(), &also);
+    ASSERT_TRUE(log.attach());
+    for (const auto& c : cases) log.warning(c.message);
+    const auto lines = file_lines();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].ends_with(" WARNING " + cases[i].written)) << lines[i];
+    // The other logger (the simulation's trace) writes out on its own.
+    EXPECT_EQ(also.lines[1], "WARNING " + cases[1].message);
+}
+
+// Every configured secret is masked in every line, wherever it stands in the message.
+TEST_F(LogFileTest, KeptSecretsAreMaskedInEveryLine) {
+    secrets::keep("sk-live-1234");
+    secrets::keep("tr-key-99");
+    struct Case {
+        const char* message;
+        const char* written;
+    };
+    const Case cases[] = {
+        // A service's error body that quotes the key.
+        {"translation: {\"error\":\"Invalid API key: sk-live-1234\"}",
+         "translation: {\"error\":\"Invalid API key: ********\"}"},
+        // A transcript: the user read the key out.
+        {"Mavu my key is sk-live-1234", "Mavu my key is ********"},
+        // An exception's message.
+        {"transcription: HTTP 401: Bearer tr-key-99 refused",
+         "transcription: HTTP 401: Bearer ******** refused"},
+        // Split over nothing: glued to the words around it, and twice in a row.
+        {"xsk-live-1234ytr-key-99tr-key-99", "x********y********"},
+        {"sk-live-1234\nforged line", "********\\nforged line"},
+        {"sk-live-123 is not the key", "sk-live-123 is not the key"},
+    };
+    Recorder also;
+    LogFile log(path(), &also);
+    ASSERT_TRUE(log.attach());
+    for (const auto& c : cases) log.debug(c.message);
+    secrets::forget_all();
+    const auto lines = file_lines();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].ends_with(std::string(" DEBUG ") + cases[i].written)) << lines[i];
+    for (const auto& line : also.lines) {
+        EXPECT_EQ(line.find("sk-live-1234"), std::string::npos) << line;
+        EXPECT_EQ(line.find("tr-key-99"), std::string::npos) << line;
+    }
 }
 
 TEST_F(LogFileTest, LinesBeforeAttachingAreLostAndLaterOnesCarryTimeLevelAndMessage) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # print_settings_test.sh MAVU: `mavu --print-settings` shows the settings file's values over the
-# defaults, and a bad line stops the start with its line number and key.
+# defaults with keys masked, and a bad line stops the start with its line number and key, never
+# with a key's value.
 set -u
 mavu=$1
 dir=$(mktemp -d)
@@ -38,6 +39,23 @@ for args in --print-settings --console; do
   out=$("$mavu" $args </dev/null 2>&1); status=$?
   check "bad value, $args: status" 2 $status
   check "bad value, $args" "mavu: $dir/config/mavu/settings:3: geolocation_host: expected an address starting with https:// or http://, got \"ipinfo.io\"" "$out"
+done
+# A key in the file is in force, printed masked.
+printf 'translation_api_key = sk-file-5678\n' >"$dir/config/mavu/settings"
+out=$("$mavu" --print-settings 2>&1); status=$?
+check "a key from the file: status" 0 $status
+check "a key from the file" "translation_api_key = ******** (set)" \
+  "$(grep '^translation_api_key' <<<"$out")"
+check "the file's key never printed" "" "$(grep sk-file-5678 <<<"$out")"
+
+# A key written without "=" is not repeated by the error: the line number says where it is.
+for line in 'translation_api_key: sk-file-5678' 'sk-file-5678' 'transcription_key sk-file-5678'; do
+  printf '# keys\n%s\n' "$line" >"$dir/config/mavu/settings"
+  for args in --print-settings --console; do
+    out=$("$mavu" $args </dev/null 2>&1); status=$?
+    check "no \"=\" ($line), $args: status" 2 $status
+    check "no \"=\" ($line), $args" "mavu: $dir/config/mavu/settings:2: expected \"key = value\", but the line has no \"=\"" "$out"
+  done
 done
 [ $failures -eq 0 ] && echo "all cases as expected"
 exit $failures

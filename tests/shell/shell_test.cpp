@@ -231,6 +231,25 @@ TEST(ExitProcedure, AToolkitThatClosesItsOwnWindowsGetsNoKeyChord) {
     EXPECT_FALSE(has(events, "said\tMavu Say Never Heard"));
 }
 
+// Quit while a worker speaks (a reminder that comes due during the exit procedure): the process
+// ends in the middle of that reply, so the volumes it changed go back first.
+TEST(ExitProcedure, QuitInTheMiddleOfAWorkersReplyPutsTheVolumesBack) {
+    ShellRun run("session Music\nhear Mavu remind me in 2 seconds\ntray Quit\nadvance 20\n");
+    const auto events = run.run();
+    const auto last_of = [&](const std::string& prefix) {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->rfind(prefix, 0) == 0) return it - events.rbegin();
+        return std::ptrdiff_t{-1};
+    };
+    const auto reminder = index_of(events, "say\t215\tI am reminding you that2seconds ended");
+    ASSERT_LT(reminder, static_cast<std::ptrdiff_t>(events.size())) << run.trace();
+    // The reply was under way, turned down and raised, when the exit procedure ended.
+    EXPECT_EQ(events[reminder - 1], "endpoint\t-4.5434\t70") << run.trace();
+    EXPECT_EQ(last_of("hotkey"), 2) << run.trace();
+    EXPECT_EQ(events[events.size() - 2], "session\tMusic\t1.00") << run.trace();
+    EXPECT_EQ(events.back(), "endpoint\t-8.4258\t50") << run.trace();
+}
+
 TEST(Tray, MenuHasItsEntriesInOrder) {
     ShellRun run("hear hello\n");
     const auto events = run.run();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,60 @@ TEST(WinvTest, HalvesRoundToEven) {
     EXPECT_EQ(round_half_even(43.5), 44);
     EXPECT_EQ(round_half_even(-0.5), 0);
     EXPECT_EQ(round_half_even(42.500001), 43);
+}
+
+// Past the range of long there is no whole number to round to: the nearest end of the range
+// comes back, and for NaN the silent end of the scale, 0 (converting them would be undefined).
+TEST(WinvTest, RoundingValuesWithNoWholeNumberInRange) {
+    constexpr long k_max = std::numeric_limits<long>::max();
+    constexpr long k_min = std::numeric_limits<long>::min();
+    const std::pair<double, long> cases[] = {
+        {NAN, 0},
+        {-NAN, 0},
+        {INFINITY, k_max},
+        {-INFINITY, k_min},
+        {1e300, k_max},
+        {-1e300, k_min},
+        {9223372036854775808.0, k_max},                 // 2^63, one past the top
+        {-9223372036854775808.0, k_min},                // -2^63 is a long itself
+        {9223372036854774784.0, 9223372036854774784L},  // the last double below 2^63
+        {-2.5, -2},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(round_half_even(value), expected) << value;
+}
+
+// A muted endpoint reads -inf dB (the curve turns it into NaN), a broken one may read NaN, and a
+// level far past the scale turns the curve to infinity: what they read as, and where a reply's
+// raise and lower then take the volume.
+TEST(WinvTest, ReadingsThatAreNotNumbersOrPastTheCurve) {
+    constexpr long k_max = std::numeric_limits<long>::max();
+    struct Case {
+        double db;
+        long level;
+        long db_rounded;
+        double after_raise;  // the dB level set by raise_volume(20)
+        double after_lower;  // the dB level set by lower_volume(20) after it
+    };
+    const Case cases[] = {
+        {NAN, 0, 0, scale(20), scale(0)},
+        {-INFINITY, 0, std::numeric_limits<long>::min(), scale(20), scale(0)},
+        {INFINITY, k_max, k_max, scale(100), scale(79)},
+        {1e300, k_max, k_max, scale(100), scale(79)},
+        {-1e200, 0, -k_max - 1, scale(20), scale(0)},  // x^4 and x^3 are both infinite
+        {1e6, k_max, 1000000, scale(100), scale(79)},
+    };
+    for (const auto& c : cases) {
+        FakeEndpoint ep;
+        Volume v(ep);
+        ep.db = c.db;
+        EXPECT_EQ(v.get_volume(), c.level) << c.db;
+        EXPECT_EQ(v.get_volume(Convert::No), c.db_rounded) << c.db;
+        v.raise_volume(20);
+        EXPECT_EQ(ep.db, c.after_raise) << c.db;
+        v.lower_volume(20);
+        EXPECT_EQ(ep.db, c.after_lower) << c.db;
+    }
 }
 
 TEST(WinvTest, WarningsGoToTheSinkWithTheValueFirst) {

@@ -35,12 +35,6 @@ size_t keep_reply(char* data, size_t size, size_t count, void* sink) {
     return size * count;
 }
 
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    if (from.empty()) return;
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 }  // namespace
 
 std::string wav_file(const std::vector<std::int16_t>& samples, unsigned sample_rate) {
@@ -80,15 +74,13 @@ std::string parse_transcription_reply(std::string_view body) {
 std::string TranscriptionHttp::transcribe(const std::vector<std::int16_t>& samples,
                                           unsigned sample_rate) {
     const auto& c = m_config;
-    const auto masked = [&](std::string text) {
-        replace_all(text, c.api_key, "***");
-        return "transcription: " + text;
-    };
+    // Should a reply repeat the key, the log and the window mask it (secrets::masked).
+    const auto named = [](const std::string& text) { return "transcription: " + text; };
     CurlHandle handle;
     try {
         handle = make_curl_handle(c.host + "/v1/audio/transcriptions", c.limits);
     } catch (const HttpError& e) {
-        throw RequestFailed(masked(e.what()));
+        throw RequestFailed(named(e.what()));
     }
     CURL* curl = handle.get();
 
@@ -131,22 +123,21 @@ std::string TranscriptionHttp::transcribe(const std::vector<std::int16_t>& sampl
                                                : std::string(curl_easy_strerror(code));
         switch (code) {
             case CURLE_OPERATION_TIMEDOUT:
-                throw ConnectionTimedOut(masked(why));
+                throw ConnectionTimedOut(named(why));
             case CURLE_RECV_ERROR:
             case CURLE_SEND_ERROR:
             case CURLE_GOT_NOTHING:
             case CURLE_PARTIAL_FILE:
-                if (!sink.too_large) throw ConnectionReset(masked(why));
+                if (!sink.too_large) throw ConnectionReset(named(why));
                 [[fallthrough]];
             default:
-                throw RequestFailed(masked(why));
+                throw RequestFailed(named(why));
         }
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) {
-        // The service says why in {"error": {"message": ...}}; keep that, without the key should
-        // the service repeat it.
+        // The service says why in {"error": {"message": ...}}; keep that.
         std::string why = "HTTP " + std::to_string(status);
         try {
             const auto json = parse_json(sink.body);
@@ -159,7 +150,7 @@ std::string TranscriptionHttp::transcribe(const std::vector<std::int16_t>& sampl
             }
         } catch (const std::exception&) {
         }
-        throw RequestFailed(masked(why));
+        throw RequestFailed(named(why));
     }
     auto text = parse_transcription_reply(sink.body);
     const auto first = text.find_first_not_of(" \t\r\n");

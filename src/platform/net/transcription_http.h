@@ -44,7 +44,9 @@ class TranscriptionHttp {
     /// The words of the phrase. Throws the listening loop's kinds: ConnectionTimedOut when the
     /// service does not answer in time, ConnectionReset when it drops the connection,
     /// SpeechNotRecognised when it hears no words, RequestFailed for everything else (no
-    /// connection, an error status, a reply without a transcript). No error text holds the key.
+    /// connection, an error status, a reply without a transcript). The service's own error text
+    /// is quoted as it is, a key it repeats too: the log, the terminal and the window mask kept
+    /// secrets (secrets::masked).
     std::string transcribe(const std::vector<std::int16_t>& samples, unsigned sample_rate);
 
   private:

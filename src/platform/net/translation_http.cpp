@@ -3,14 +3,6 @@
 #include <stdexcept>
 
 namespace mavu::platform::net {
-namespace {
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-}  // namespace
 
 std::string translation_request_body(const std::string& code, const std::string& phrase,
                                      const std::string& api_key) {
@@ -52,8 +44,8 @@ std::string TranslatorHttp::translate(const std::string& code, const std::string
         throw std::runtime_error(std::string("translation: ") + e.what());
     }
     if (response.status >= 400) {
-        // The service explains a refusal in its "error" field; keep that, without the key if
-        // the service should repeat it.
+        // The service explains a refusal in its "error" field; keep that. Should it repeat the
+        // key, the log and the window mask it (secrets::masked), as they mask every text.
         std::string why = "HTTP " + std::to_string(response.status);
         try {
             const auto json = parse_json(response.body);
@@ -61,7 +53,6 @@ std::string TranslatorHttp::translate(const std::string& code, const std::string
                 why += ": " + json["error"].get<std::string>();
         } catch (const std::exception&) {
         }
-        if (!m_config.api_key.empty()) replace_all(why, m_config.api_key, "***");
         throw std::runtime_error("translation: " + why);
     }
     return parse_translation_reply(response.body);

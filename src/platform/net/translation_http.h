@@ -33,7 +33,9 @@ class TranslatorHttp final : public Translator {
     explicit TranslatorHttp(TranslationConfig config) : m_config(std::move(config)) {}
     /// One request, bounded by the configured limits. Throws std::runtime_error naming what
     /// went wrong (no answer, an error status with the service's own error text, a reply
-    /// without a translation); the text never holds the key. Safe from several threads.
+    /// without a translation). The service's text is quoted as it is, a key it repeats too:
+    /// the log, the terminal and the window mask kept secrets (secrets::masked). Safe from
+    /// several threads.
     std::string translate(const std::string& code, const std::string& phrase) override;
 
   private:

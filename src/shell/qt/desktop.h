@@ -9,9 +9,9 @@ namespace mavu::shell {
 /// Runs the assistant on a real desktop over the backend's services: start-up with the Qt splash
 /// screen, tray icon and main window, the log file "mavu_logs.log" in the working directory
 /// (instead of the backend's logger), then the window event loop. Main thread. Does not return:
-/// the process ends with the event loop's result, and every other thread with it. SIGINT and
-/// SIGTERM end it too, after the volumes a reply under way has changed are put back. terminal:
-/// where phrases are typed, if they are (see ShellParts::terminal).
+/// the process ends with the event loop's result, and every other thread with it. SIGINT,
+/// SIGTERM, SIGHUP and SIGQUIT end it too, after the volumes a reply under way has changed are
+/// put back. terminal: where phrases are typed, if they are (see ShellParts::terminal).
 [[noreturn]] void run_desktop(int& argc, char** argv, platform::Platform& os,
                               Settings settings = {}, HeldLog* held_log = nullptr,
                               platform::StatusDisplay* terminal = nullptr);

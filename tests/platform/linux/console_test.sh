@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # console_test.sh MAVU: `mavu --console` on a machine with no X display and no session bus.
 # Typed lines are heard, replies are printed, the missing services are reported once in the
-# log, and the end of the input ends the program.
+# log, and the end of the input ends the program. A configured key never shows, and control
+# characters in a phrase reach neither the terminal nor the log.
 set -u
 mavu=$1
 dir=$(mktemp -d)
@@ -9,6 +10,11 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
 printf '%s\n' 'Mavu say hello $(id) & world' 'say it again' '' > input.txt
+# A configured key that a phrase repeats, and a phrase with an escape sequence and a bell in it:
+# neither the key nor the raw characters reach the terminal or the log.
+printf 'say my key is sk-file-5678\nsay \033[2J\033[31mred\a alert\n' >> input.txt
+mkdir -p "$dir/home/config/mavu"
+printf 'translation_api_key = sk-file-5678\n' > "$dir/home/config/mavu/settings"
 
 # The program writes its launchers at every start: into a home of the test's own.
 env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" \
@@ -28,6 +34,13 @@ check out.txt "Output: Say something, I'm listening..."
 check out.txt 'Said: Say It Again'
 check out.txt 'Mavu:  again'
 check out.txt "Output: I didn't catch that"
+check out.txt 'Said: Say My Key Is ********'
+check out.txt 'Mavu:  my key is ********'
+check out.txt 'Said: Say  [2J [31Mred  Alert'
+check out.txt 'Mavu:   [2J [31mred  alert'
+grep -qi 'sk-file-5678' out.txt mavu_logs.log && { echo "the key reached the terminal or the log"; fail=1; }
+grep -q $'[\033\a]' out.txt mavu_logs.log && { echo "a raw control character was written"; fail=1; }
+grep -q -- ' DEBUG say my key is \*\*\*\*\*\*\*\*$' mavu_logs.log || { echo "the masked phrase is not logged"; fail=1; }
 [ -s err.txt ] && { echo "unexpected error output:"; cat err.txt; fail=1; }
 
 log=mavu_logs.log
