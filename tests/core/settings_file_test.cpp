@@ -67,7 +67,7 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
               "russian_voice = " +
                   std::string(k_russian_voice) +
                   "\n"
-                  "connection_url = http://example.com/\n"
+                  "connection_url = http://example.com\n"
                   "speed_test_server = https://librespeed.org/backend\n"
                   "google_news = https://news.google.com\n"
                   "google_maps = https://www.google.com\n"
@@ -87,6 +87,13 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
                   "transcription_host = https://api.openai.com\n"
                   "transcription_model = whisper-1\n"
                   "transcription_key = \n");
+}
+
+// What --print-settings shows, put in the file, changes nothing: every default is written as the
+// file would store it (the fuzzer found the probe's address with a "/" the file drops).
+TEST(SettingsFile, ThePrintedDefaultsReadBackTheSame) {
+    const std::string printed = settings_text(Settings{});
+    EXPECT_EQ(settings_text(read(printed)), printed);
 }
 
 TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {
