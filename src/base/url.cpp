@@ -22,4 +22,10 @@ std::string url_component(std::string_view text) {
     return out;
 }
 
+std::string url_path_segment(std::string_view text) {
+    std::string out = url_component(text);
+    if (out == "." || out == "..") out += "%20";
+    return out;
+}
+
 }  // namespace mavu

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/bounded_text.h"
 #include "core/text.h"
 #include "core/turn.h"
 
@@ -14,6 +15,11 @@ using namespace std::string_view_literals;
 
 // Translations are spoken a little slower than the other replies.
 constexpr int k_translation_rate = 195;
+
+// A phrase is at most 8 s of speech, some 150 characters; its translation may run to twice
+// that. 500 characters (about 30 s at rate 195) keeps every real one whole and stops a
+// service that answers with a book.
+constexpr std::size_t k_translation_chars = 500;
 
 // Removed in this order; without "into" for the first three languages, so "to Spanish" takes
 // only the end of "into Spanish". Conversation mode stops before the final "Mavu".
@@ -49,7 +55,8 @@ void translate(Turn& t, Language lang) {
     if (!t.wake()) fillers = fillers.first(fillers.size() - 1);
     remove_fillers(t.said(), fillers);
     auto& speech = t.io().speech;
-    const std::string translation = t.io().os.translator->translate(lang.code, t.said());
+    const std::string translation =
+        bounded_text(t.io().os.translator->translate(lang.code, t.said()), k_translation_chars);
     if (lang.russian_voice) speech.select_voice(t.io().settings.russian_voice);
     speech.mavu_say(translation, Tone{k_translation_rate});
     t.show(translation);

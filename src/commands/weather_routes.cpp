@@ -43,8 +43,8 @@ void search(Turn& t, const std::string& text) {
     t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + url_component(text));
 }
 
-void open_route(Turn& t, const std::string& route) {
-    t.io().os.browser->open(t.io().settings.google_maps + "/maps/dir/" + route_path(route));
+void open_route(Turn& t, const std::vector<std::string>& points) {
+    t.io().os.browser->open(t.io().settings.google_maps + "/maps/dir/" + route_path(points));
 }
 
 std::string with_subject(const SearchSubject& subject, Turn& t,
@@ -56,15 +56,11 @@ std::string with_subject(const SearchSubject& subject, Turn& t,
     return text;
 }
 
-void replace_separators(std::string& text, std::span<const std::string_view> separators) {
-    for (auto s : separators) replace_all(text, s, "/");
-}
-
 enum class From { Said, Here };
 
-// Opens the route the utterance names: its fillers removed (the wake word too in wake mode), its
-// separators made "/"; From::Here puts the computer's city and country (IP geolocation; a failed
-// lookup counts as empty fields) in front of it.
+// Opens the route the utterance names: its fillers removed (the wake word too in wake mode), cut
+// into points at its separators; From::Here puts the computer's city and country (IP
+// geolocation; a failed lookup counts as empty fields) in front of the first point.
 template <std::size_t N>
 Handler route(const char* reply, const std::array<std::string_view, N>& fillers,
               std::span<const std::string_view> separators, From from = From::Said) {
@@ -72,7 +68,7 @@ Handler route(const char* reply, const std::array<std::string_view, N>& fillers,
         t.reply(reply);
         std::string route = t.said();
         remove_fillers(route, for_mode(fillers, t));
-        replace_separators(route, separators);
+        auto points = route_points(route, separators);
         if (from == From::Here) {
             platform::GeoRecord here;
             try {
@@ -80,24 +76,42 @@ Handler route(const char* reply, const std::array<std::string_view, N>& fillers,
             } catch (const std::exception&) {
                 // The lookup answers a network failure with empty fields, never with an error.
             }
-            route = field_text(here, "city") + " " + field_text(here, "country") + route;
+            points.front() =
+                field_text(here, "city") + " " + field_text(here, "country") + points.front();
         }
-        open_route(t, route);
+        open_route(t, points);
     };
 }
 
 }  // namespace
 
-std::string route_path(const std::string& route) {
-    std::string out;
-    std::size_t start = 0;
-    for (;;) {
-        const auto slash = route.find('/', start);
-        out += url_component(std::string_view(route).substr(start, slash - start));
-        if (slash == std::string::npos) return out;
-        out += '/';
-        start = slash + 1;
+std::vector<std::string> route_points(std::string_view text,
+                                      std::span<const std::string_view> separators) {
+    std::vector<std::string> points{std::string(text)};
+    // Each separator in turn cuts every point, left to right and without overlaps, as replacing
+    // it by "/" in the whole text would; a separator holds no "/", so none spans two points.
+    for (const auto separator : separators) {
+        if (separator.empty()) continue;
+        std::vector<std::string> cut;
+        for (const auto& point : points) {
+            std::size_t start = 0;
+            for (std::size_t hit; (hit = point.find(separator, start)) != std::string::npos;
+                 start = hit + separator.size())
+                cut.push_back(point.substr(start, hit - start));
+            cut.push_back(point.substr(start));
+        }
+        points = std::move(cut);
     }
+    return points;
+}
+
+std::string route_path(std::span<const std::string> points) {
+    std::string out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) out += '/';
+        out += url_path_segment(points[i]);
+    }
+    return out;
 }
 
 Run weather_and_news(Mode m) {
@@ -173,7 +187,7 @@ Run places(Mode m) {
             std::string place = t.said();
             remove_fillers(place, for_mode(k_place_fillers, t));
             t.io().os.browser->open(t.io().settings.google_maps + "/maps/place/" +
-                                    url_component(place));
+                                    url_path_segment(place));
         };
     };
     const char* maps = "Here is what I found on maps";

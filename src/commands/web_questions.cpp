@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/bounded_text.h"
 #include "base/url.h"
 #include "core/text.h"
 #include "core/turn.h"
@@ -15,6 +16,13 @@ using namespace std::string_view_literals;
 
 // Encyclopedia answers are spoken slower than the other replies.
 constexpr int k_encyclopedia_rate = 175;
+
+// The service's text is cut before it is spoken or shown: an article's opening sentence runs to
+// about 400 characters at most, and 600 (some 35 s at rate 175) leaves room for that while a
+// summary that never ends a sentence stops there. A summary runs to about 1000 characters; the
+// window shows up to 1200.
+constexpr std::size_t k_spoken_answer_chars = 600;
+constexpr std::size_t k_shown_summary_chars = 1200;
 
 // Wake mode removes all of them; conversation mode stops before the final "Mavu".
 constexpr std::array k_video_fillers = {"on YouTube kids"sv,
@@ -211,9 +219,11 @@ Handler answer(SearchState& state, Kind kind, const char* found) {
             remove_fillers(t.said(), wake_word_names());
             query = t.said();
             const auto article = t.io().os.encyclopedia->lookup(query);
-            t.show(article.summary);
-            t.io().speech.mavu_say(article.first_sentence, Tone{k_encyclopedia_rate});
-            t.state().repeat = found + article.first_sentence;
+            t.show(bounded_text(article.summary, k_shown_summary_chars));
+            const std::string sentence =
+                bounded_text(article.first_sentence, k_spoken_answer_chars);
+            t.io().speech.mavu_say(sentence, Tone{k_encyclopedia_rate});
+            t.state().repeat = found + sentence;
             state.for_next_search = query;
         } catch (const std::exception& e) {
             t.io().log().debug(e.what());

@@ -67,7 +67,7 @@ struct Settings {
     /// The voice token translations into Russian and Ukrainian are spoken with.
     std::string russian_voice = k_russian_voice;
     /// The page the connectivity probe asks for; plain HTTP, it only has to answer quickly.
-    std::string connection_url = "http://example.com/";
+    std::string connection_url = "http://example.com";
     /// The speed-test server: a LibreSpeed backend ("garbage.php", "empty.php" below it).
     std::string speed_test_server = "https://librespeed.org/backend";
 

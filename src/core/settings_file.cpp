@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <istream>
+#include <memory>
 #include <set>
+#include <sstream>
+#include <system_error>
 
 #include "base/secrets.h"
 
@@ -179,14 +183,53 @@ void apply_environment(Settings& settings, const EnvLookup& env, std::span<const
     }
 }
 
+std::optional<std::string> read_settings_file(const std::string& path) {
+    namespace fs = std::filesystem;
+    const auto refuse = [&](const std::string& why) { return SettingsError(path + ": " + why); };
+    std::error_code ec;
+    // Only "nothing there" means the defaults: the file or a folder on its way is missing. A
+    // file that is there but cannot be read is the user's mistake to hear about.
+    const fs::file_status entry = fs::symlink_status(path, ec);
+    if (ec == std::errc::no_such_file_or_directory) return std::nullopt;
+    if (ec) throw refuse("cannot be read: " + ec.message());
+    const fs::file_status target = fs::status(path, ec);
+    if (ec == std::errc::no_such_file_or_directory && fs::is_symlink(entry))
+        throw refuse("is a symbolic link to nothing");
+    if (ec) throw refuse("cannot be read: " + ec.message());
+    // The type is known before the file is opened: opening a FIFO would wait for a writer, and
+    // a device such as /dev/zero never ends.
+    if (fs::is_directory(target)) throw refuse("is a folder, not a file");
+    if (!fs::is_regular_file(target)) throw refuse("is not a regular file");
+    const std::string too_large =
+        "is larger than " + std::to_string(k_settings_file_max_bytes / 1024) + " KiB";
+    const auto size = fs::file_size(path, ec);
+    if (ec) throw refuse("cannot be read: " + ec.message());
+    if (size > k_settings_file_max_bytes) throw refuse(too_large);
+
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    errno = 0;
+    const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        throw refuse("cannot be opened: " + std::generic_category().message(errno ? errno : EIO));
+    // Read one byte past the bound: a file that grew since its size was asked is refused too.
+    std::string text(k_settings_file_max_bytes + 1, '\0');
+    const std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
+    if (std::ferror(file.get())) throw refuse("cannot be read");
+    if (got > k_settings_file_max_bytes) throw refuse(too_large);
+    text.resize(got);
+    return text;
+}
+
 Settings load_settings(const EnvLookup& env) {
     Settings settings;
     const std::string path = settings_file_path(env);
-    std::error_code ec;
-    if (!path.empty() && std::filesystem::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw SettingsError(path + ": cannot be opened");
-        settings = read_settings(in, path, settings);
+    if (!path.empty()) {
+        if (const auto text = read_settings_file(path)) {
+            std::istringstream in(*text);
+            settings = read_settings(in, path, settings);
+        }
     }
     apply_environment(settings, env);
     return settings;

@@ -3,8 +3,10 @@
 // start. Every field of Settings is read through one row of a single table (settings_file.cpp),
 // so a new setting is one field in settings.h and one row there.
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -59,9 +61,22 @@ Settings read_settings(std::istream& in, const std::string& source, Settings set
 void apply_environment(Settings& settings, const EnvLookup& env,
                        std::span<const SettingRow> rows = setting_rows());
 
-/// The settings in force at start: the defaults, then the file at settings_file_path() when it
-/// exists, then the environment. Throws SettingsError when the file exists but cannot be read
-/// or holds a bad line.
+/// The largest settings file read: some thirty lines of a few hundred characters at most fit
+/// many times over.
+inline constexpr std::size_t k_settings_file_max_bytes = 64 * 1024;
+
+/// The bytes of the settings file at path; nullopt when there is nothing there (the file or a
+/// folder on its way does not exist). Anything else that keeps it from being read throws
+/// SettingsError naming the file and the reason ("PATH: is a folder, not a file"): a symbolic
+/// link to nothing or in a loop, a folder on the way that cannot be searched or is a file, a
+/// path that is not a regular file once links are followed (a FIFO is never opened, so the
+/// start cannot hang on one), a file that cannot be opened, or one over
+/// k_settings_file_max_bytes.
+std::optional<std::string> read_settings_file(const std::string& path);
+
+/// The settings in force at start: the defaults, then the file at settings_file_path() when
+/// read_settings_file() finds one, then the environment. Throws SettingsError when the file is
+/// there but cannot be read or holds a bad line.
 Settings load_settings(const EnvLookup& env);
 
 /// Keeps the value of every secret (secrets::keep), so that no log line, terminal line or

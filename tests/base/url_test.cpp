@@ -27,5 +27,22 @@ TEST(UrlComponentTest, EncodesEverythingButTheUnreservedCharacters) {
     for (const auto& c : cases) EXPECT_EQ(url_component(c.text), c.encoded) << c.text;
 }
 
+// A path segment stays one segment that no browser resolves away.
+TEST(UrlPathSegmentTest, KeepsTheTextOneSegmentThatIsNoDotSegment) {
+    const Case cases[] = {
+        {"", ""},
+        {" London ", "%20London%20"},
+        {"AC/DC", "AC%2FDC"},
+        {"../../evil?x=1", "..%2F..%2Fevil%3Fx%3D1"},
+        {".", ".%20"},
+        {"..", "..%20"},
+        {"...", "..."},
+        {" ..", "%20.."},
+        {"%2e%2e", "%252e%252e"},
+        {"St. Petersburg", "St.%20Petersburg"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(url_path_segment(c.text), c.encoded) << c.text;
+}
+
 }  // namespace
 }  // namespace mavu

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "commands/films.h"
 #include "support/sim_harness.h"
 
@@ -51,10 +53,58 @@ TEST(ActorQuestions, SpeakFirstAndFailWithoutASubject) {
 }
 
 TEST(RoutePath, EncodesEachPointAndKeepsTheSeparators) {
-    EXPECT_EQ(route_path("   London / Paris"), "%20%20%20London%20/%20Paris");
-    EXPECT_EQ(route_path("Kyiv UA  / Lviv"), "Kyiv%20UA%20%20/%20Lviv");
-    EXPECT_EQ(route_path("a?b#c&d"), "a%3Fb%23c%26d");
-    EXPECT_EQ(route_path(""), "");
+    using Points = std::vector<std::string>;
+    EXPECT_EQ(route_path(Points{"   London ", " Paris"}), "%20%20%20London%20/%20Paris");
+    EXPECT_EQ(route_path(Points{"Kyiv UA  ", " Lviv"}), "Kyiv%20UA%20%20/%20Lviv");
+    EXPECT_EQ(route_path(Points{"a?b#c&d"}), "a%3Fb%23c%26d");
+    EXPECT_EQ(route_path(Points{""}), "");
+    EXPECT_EQ(route_path(Points{"", ""}), "/");
+    // A point's own "/" and a point of dots alone stay inside the route.
+    EXPECT_EQ(route_path(Points{"../../evil?x", ".."}), "..%2F..%2Fevil%3Fx/..%20");
+}
+
+TEST(RoutePoints, CutAtEachSeparatorInTurnAlsoInsideWords) {
+    constexpr std::array<std::string_view, 2> separators = {"to", "and"};
+    const struct {
+        const char* text;
+        std::vector<std::string> points;
+    } cases[] = {
+        {"   London to Paris", {"   London ", " Paris"}},
+        {" Toronto and Poland", {" Toron", " ", " Pol", ""}},
+        {"nothing here", {"nothing here"}},
+        {"", {""}},
+        {"tototo", {"", "", "", ""}},
+        {"a/b to c", {"a/b ", " c"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(route_points(c.text, separators), c.points) << c.text;
+}
+
+// Spoken text lands in the path of a Maps address and must stay inside its own segment: a "/" it
+// holds is no route separator and dots alone climb nothing.
+TEST(RouteAddresses, KeepSpokenTextInsideItsSegments) {
+    const struct {
+        mavu::Run (*rules)(Mode);
+        const char* said;
+        const char* opened;
+    } cases[] = {
+        {distance, "how far is it from London to Paris",
+         "https://www.google.com/maps/dir/%20%20London%20/%20Paris"},
+        {distance, "how far is it from ../../../../evil?x=1 to Paris",
+         "https://www.google.com/maps/dir/%20%20..%2F..%2F..%2F..%2Fevil%3Fx%3D1%20/%20Paris"},
+        {distance, "how far is ..to..to..", "https://www.google.com/maps/dir/%20../..%20/..%20"},
+        {directions_from, "directions from Kyiv/Lviv to Odesa",
+         "https://www.google.com/maps/dir/%20%20Kyiv%2FLviv%20/%20Odesa"},
+        {places, "..Mavulocate", "https://www.google.com/maps/place/..%20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        SimHarness sim;
+        UtteranceState state;
+        state.said = c.said;
+        const Mode mode = c.rules == places ? Mode::Wake : Mode::Conversation;
+        sim.run_rules(c.rules(mode), mode, state);
+        EXPECT_EQ(sim.events({"open"}), std::vector<std::string>{std::string("open\t") + c.opened});
+    }
 }
 
 TEST(FilmListText, QuotesEachPathAndDoublesBackslashes) {

@@ -4,11 +4,15 @@
 #include "core/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -65,7 +69,7 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
               "russian_voice = " +
                   std::string(k_russian_voice) +
                   "\n"
-                  "connection_url = http://example.com/\n"
+                  "connection_url = http://example.com\n"
                   "speed_test_server = https://librespeed.org/backend\n"
                   "google_news = https://news.google.com\n"
                   "google_maps = https://www.google.com\n"
@@ -85,6 +89,13 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
                   "transcription_host = https://api.openai.com\n"
                   "transcription_model = whisper-1\n"
                   "transcription_key = \n");
+}
+
+// What --print-settings shows, put in the file, changes nothing: every default is written as the
+// file would store it (the fuzzer found the probe's address with a "/" the file drops).
+TEST(SettingsFile, ThePrintedDefaultsReadBackTheSame) {
+    const std::string printed = settings_text(Settings{});
+    EXPECT_EQ(settings_text(read(printed)), printed);
 }
 
 TEST(SettingsFile, ReadsKeyValueLinesWithCommentsAndBlanks) {
@@ -216,6 +227,158 @@ TEST(SettingsFile, LoadsTheFileWhenThereAndDefaultsWhenNot) {
             << e.what();
     }
     std::filesystem::remove_all(dir);
+}
+
+// What loading gives: "host=GEOLOCATION_HOST" or "error=MESSAGE".
+std::string load_outcome(const EnvLookup& env) {
+    try {
+        return "host=" + load_settings(env).geolocation_host;
+    } catch (const SettingsError& e) {
+        return std::string("error=") + e.what();
+    }
+}
+
+// The outcome for a user whom permissions refuse: for root, a child process that has become
+// "nobody" loads; "skip" when it cannot.
+std::string load_outcome_unprivileged(const EnvLookup& env) {
+    if (::geteuid() != 0) return load_outcome(env);
+    int out[2];
+    if (::pipe(out) != 0) return "skip";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const std::string text = ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::getuid() != 0
+                                     ? load_outcome(env)
+                                     : "skip";
+        (void)!::write(out[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return child > 0 ? text : "skip";
+}
+
+// Every way the file can be there and unusable, each refused with the file and the reason, and
+// the two ways of its not being there, which mean the defaults.
+TEST(SettingsFile, RefusesAFileThatIsThereButCannotBeRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("mavu-settings-kinds-" + std::to_string(::getpid()));
+    const fs::path folder = dir / "mavu";
+    const fs::path file = folder / "settings";
+    const std::string good = "geolocation_host = http://localhost:9\n";
+    const auto write = [](const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        /// "host=" and the geolocation_host read, or the error after "FILE: "
+        std::string outcome;
+        bool refused_by_permissions = false;
+    } cases[] = {
+        {"missing file", [&] { fs::create_directories(folder); },
+         "host=" + Settings{}.geolocation_host},
+        {"missing folder", [] {}, "host=" + Settings{}.geolocation_host},
+        {"a good file",
+         [&] {
+             fs::create_directories(folder);
+             write(file, good);
+         },
+         "host=http://localhost:9"},
+        {"a good file through a link",
+         [&] {
+             fs::create_directories(folder);
+             write(folder / "real", good);
+             fs::create_symlink("real", file);
+         },
+         "host=http://localhost:9"},
+        {"a dangling link",
+         [&] {
+             fs::create_directories(folder);
+             fs::create_symlink("gone", file);
+         },
+         "is a symbolic link to nothing"},
+        {"a link loop",
+         [&] {
+             fs::create_directories(folder);
+             fs::create_symlink("other", file);
+             fs::create_symlink("settings", folder / "other");
+         },
+         "cannot be read: Too many levels of symbolic links"},
+        {"a folder at the path", [&] { fs::create_directories(file); }, "is a folder, not a file"},
+        {"a file where the folder should be",
+         [&] {
+             fs::create_directories(dir);
+             write(folder, good);
+         },
+         "cannot be read: Not a directory"},
+        {"an unreadable file",
+         [&] {
+             fs::create_directories(folder);
+             write(file, good);
+             fs::permissions(folder, fs::perms::all);
+             fs::permissions(file, fs::perms::none);
+         },
+         "cannot be opened: Permission denied", true},
+        {"an unreadable folder",
+         [&] {
+             fs::create_directories(folder);
+             write(file, good);
+             fs::permissions(folder, fs::perms::none);
+         },
+         "cannot be read: Permission denied", true},
+        {"a FIFO",
+         [&] {
+             fs::create_directories(folder);
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         },
+         "is not a regular file"},
+        {"a link to /dev/zero",
+         [&] {
+             fs::create_directories(folder);
+             fs::create_symlink("/dev/zero", file);
+         },
+         "is not a regular file"},
+        {"a file over the bound",
+         [&] {
+             fs::create_directories(folder);
+             write(file, good + std::string(k_settings_file_max_bytes, '#'));
+         },
+         "is larger than 64 KiB"},
+        {"a file at the bound",
+         [&] {
+             fs::create_directories(folder);
+             write(file,
+                   good + "#" + std::string(k_settings_file_max_bytes - good.size() - 1, 'x'));
+         },
+         "host=http://localhost:9"},
+    };
+    const auto env = env_of({{"XDG_CONFIG_HOME", dir.string()}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // Another user must be able to reach the folder for the permission rows.
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+        c.make();
+        const std::string outcome =
+            c.refused_by_permissions ? load_outcome_unprivileged(env) : load_outcome(env);
+        if (outcome == "skip") {
+            std::cout << "[ SKIPPED  ] " << c.what << ": cannot drop root's privileges\n";
+        } else {
+            EXPECT_EQ(outcome, c.outcome.starts_with("host=")
+                                   ? c.outcome
+                                   : "error=" + file.string() + ": " + c.outcome);
+        }
+        if (fs::exists(folder)) fs::permissions(folder, fs::perms::owner_all);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // A deterministic stand-in for libFuzzer's driver, for compilers without -fsanitize=fuzzer:
 // feeds a target's LLVMFuzzerTestOneInput with generated inputs (random bytes, tokens that mean
-// something to the calculator, the converter and the script parser, and mutations of corpus
-// files and their lines). A watchdog ends the run when one input takes too long.
+// something to the calculator, the converter, the script parser, the outside services' reply
+// parsers and the settings reader, and mutations of corpus files and their lines). A watchdog
+// ends the run when one input takes too long.
 //
 // fuzz_TARGET [--runs N] [--seed S] [--timeout SECONDS] [CORPUS_FILE...]
+//
+// Each corpus file is first run as it is. The input that aborts, hangs or ends in a sanitizer
+// report is written to fuzz-crash-input in the working directory; `fuzz_TARGET --runs 0
+// fuzz-crash-input` runs it again.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +25,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// Present in a sanitizer build only.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
 
 namespace {
 
@@ -139,6 +147,40 @@ const char* const k_tokens[] = {
     "Mavu",
     "calculate",
     "what is",
+    // Outside services' replies (JSON) and the settings file.
+    "{",
+    "}",
+    "[",
+    "]",
+    ":",
+    ",",
+    "\"\"",
+    "null",
+    "true",
+    "false",
+    "-1e999",
+    "\\u0000",
+    "\\ud800",
+    "\\\"",
+    "\"text\":",
+    "\"translatedText\":",
+    "\"error\":",
+    "\"extract\":",
+    "\"type\":\"disambiguation\"",
+    "\"title\":",
+    "\"query\":{\"search\":[",
+    "\"loc\":\"50.45,30.52\"",
+    "\"city\":",
+    ". ",
+    "。",
+    "..",
+    "=",
+    " = ",
+    "https://",
+    "http://",
+    "google_maps",
+    "recogniser",
+    "translation_api_key",
 };
 
 std::string read_file(const char* path) {
@@ -148,10 +190,31 @@ std::string read_file(const char* path) {
     return s.str();
 }
 
+// The input under way, for the crash handlers.
+const std::string* g_current = nullptr;
+
+// Only async-signal-safe calls: it runs from signal handlers and the sanitizers' death callback.
+void keep_current_input() {
+    if (!g_current) return;
+    const int fd = open("fuzz-crash-input", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    (void)!write(fd, g_current->data(), g_current->size());
+    close(fd);
+    const char message[] = "fuzz driver: the input is in fuzz-crash-input\n";
+    (void)!write(2, message, sizeof message - 1);
+}
+
 void on_alarm(int) {
     const char message[] = "fuzz driver: an input ran past the time-out (a hang)\n";
     (void)!write(2, message, sizeof message - 1);
+    keep_current_input();
     _exit(3);
+}
+
+void on_abort(int signal_number) {
+    keep_current_input();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
 }
 
 class Generator {
@@ -229,6 +292,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     unsigned timeout = 10;
     std::vector<std::string> corpus;
+    std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
@@ -239,20 +303,27 @@ int main(int argc, char** argv) {
             timeout = static_cast<unsigned>(std::atoi(argv[++i]));
         } else {
             const std::string whole = read_file(argv[i]);
+            files.push_back(whole);
             corpus.push_back(whole);
             std::istringstream lines(whole);
             for (std::string line; std::getline(lines, line);) corpus.push_back(line);
         }
     }
     signal(SIGALRM, on_alarm);
-    Generator generate(seed, std::move(corpus));
-    for (long run = 0; run < runs; ++run) {
-        const std::string input = generate.next();
+    // A sanitizer's report ends the process through its own handlers, not through abort().
+    signal(SIGABRT, on_abort);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(keep_current_input);
+    const auto run_one = [&](const std::string& input) {
+        g_current = &input;
         alarm(timeout);
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-    }
-    alarm(0);
-    std::printf("fuzz driver: %ld inputs, seed %llu, no crash or hang\n", runs,
-                static_cast<unsigned long long>(seed));
+        alarm(0);
+        g_current = nullptr;
+    };
+    for (const auto& file : files) run_one(file);
+    Generator generate(seed, std::move(corpus));
+    for (long run = 0; run < runs; ++run) run_one(generate.next());
+    std::printf("fuzz driver: %zu corpus files and %ld inputs, seed %llu, no crash or hang\n",
+                files.size(), runs, static_cast<unsigned long long>(seed));
     return 0;
 }

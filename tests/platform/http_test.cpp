@@ -146,6 +146,44 @@ TEST_F(HttpHelper, KeepsRedirectsFromHttpsOnHttps) {
               CURLE_ABORTED_BY_CALLBACK);
 }
 
+TEST_F(HttpHelper, ARequestWithASecretStaysInItsOrigin) {
+    HttpRequest keyed = get(plain("/redirect?to=/echo"));
+    keyed.headers.push_back("X-Test: key");
+    keyed.secret = Secret::Held;
+    EXPECT_EQ(parse_json(http_request(keyed).body).at("path"), "/echo");
+    // The same service named by another host name is another origin.
+    const std::string port = s_plain->base().substr(s_plain->base().rfind(':') + 1);
+    keyed.url = plain("/redirect?to=http://localhost:" + port + "/echo");
+    try {
+        http_request(keyed);
+        ADD_FAILURE() << "the redirect was followed";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), HttpFailure::Redirect);
+        EXPECT_STREQ(e.what(), "a redirect led a request with a key to another host");
+    }
+}
+
+TEST(SameOrigin, ComparesSchemeHostAndPort) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"https://a.example/x", "https://a.example/y?q=1", true},
+        {"https://a.example/", "https://a.example:443/", true},
+        {"HTTPS://A.example/", "https://a.example/", true},
+        {"http://user@a.example/", "http://a.example/", true},
+        {"http://127.0.0.1:5000/x", "http://127.0.0.1:5000/", true},
+        {"http://a.example/", "https://a.example/", false},
+        {"http://a.example/", "http://a.example:8080/", false},
+        {"http://127.0.0.1:5000/", "http://127.0.0.1:5001/", false},
+        {"https://a.example/", "https://b.example/", false},
+        {"https://a.example/", "https://a.example.evil/", false},
+        {"not an address", "not an address", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(same_origin(c.a, c.b), c.same) << c.a << " ~ " << c.b;
+}
+
 TEST(RedirectRule, KeepsToHttpsOnceThere) {
     const struct {
         const char* from;

@@ -101,6 +101,31 @@ TEST_F(KnowledgeClients, TranslationGivesUpAtItsTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
+// libcurl sends a POST body again on a 307, to whatever host the answer names: the key in the
+// body must not go with it. Within the service's own origin a redirect still works.
+TEST_F(KnowledgeClients, TranslationWithAKeyFollowsNoRedirectToAnotherHost) {
+    const PythonServer other(MAVU_KNOWLEDGE_SERVER, {"30"});
+    ASSERT_FALSE(other.base().empty());
+    const auto last_at_other = [&] {
+        HttpRequest r;
+        r.url = other.base() + "/last";
+        return parse_json(http_request(r).body);
+    };
+    const std::string elsewhere = "moved " + other.base() + "/again/translate";
+
+    EXPECT_EQ(failure([&] { translator(k_key).translate("es", elsewhere); }),
+              "translation: a redirect led a request with a key to another host");
+    EXPECT_EQ(last_at_other(), nlohmann::json::object()) << "the other host got a request";
+
+    EXPECT_EQ(translator(k_key).translate("es", "moved /again/translate"),
+              "es: moved /again/translate");
+    EXPECT_EQ(parse_json(last_request()["body"].get<std::string>())["api_key"], k_key);
+
+    // Without a key there is nothing to keep: the redirect is followed as any other.
+    EXPECT_EQ(translator().translate("es", elsewhere), "es: " + elsewhere);
+    EXPECT_FALSE(parse_json(last_at_other()["body"].get<std::string>()).contains("api_key"));
+}
+
 TEST_F(KnowledgeClients, WikipediaFindsTheArticleThenItsSummary) {
     const auto a = wikipedia().lookup("  Albert Einstein");
     EXPECT_EQ(a.summary,

@@ -3,8 +3,10 @@
 search API and REST page summaries), for the clients' tests.
 
 Listens on a free loopback port, prints the port on its first line of output, and answers by
-what is asked: the phrase to translate, the search text, the title. GET /last gives the last
-translation request as it arrived (headers and body). Ends by itself after the number of seconds
+what is asked: the phrase to translate, the search text, the title. The phrase "moved TARGET"
+sent to /translate is answered by a 307 to TARGET (an address or a path), where
+/again/translate translates as /translate does. GET /last gives the last translation request
+as it arrived (headers and body). Ends by itself after the number of seconds
 given as its argument (the test also stops it by its process id).
 """
 import json
@@ -45,7 +47,7 @@ class Handler(stand_in.Handler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         raw = self.rfile.read(length)
-        if self.path != "/translate":
+        if self.path not in ("/translate", "/again/translate"):
             return self.reply(404, json.dumps({"error": "Not Found"}))
         LAST["headers"] = {k: v for k, v in self.headers.items()}
         LAST["body"] = raw.decode("utf-8", "replace")
@@ -58,6 +60,12 @@ class Handler(stand_in.Handler):
         if "api_key" in req and req["api_key"] != KEY:
             return self.reply(403, json.dumps({"error": "Invalid API key"}))
         q = req.get("q", "")
+        if q.startswith("moved ") and self.path == "/translate":
+            self.send_response(307)
+            self.send_header("Location", q[len("moved "):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if q == "fail":
             return self.reply(500, json.dumps({"error": "Internal error"}))
         if q == "fail bare":

@@ -53,6 +53,9 @@ TEST(WikipediaAddresses, EncodeTheQueryAndTheTitleAsOneComponent) {
               "&formatversion=2&srlimit=1&srprop=&srsearch=%20Albert%20Einstein%26x%3D1");
     EXPECT_EQ(wikipedia_summary_address("https://en.wikipedia.org", "AC/DC Café"),
               "https://en.wikipedia.org/api/rest_v1/page/summary/AC%2FDC_Caf%C3%A9");
+    // A title from the search answer cannot climb out of the summaries' path.
+    EXPECT_EQ(wikipedia_summary_address("https://en.wikipedia.org", ".."),
+              "https://en.wikipedia.org/api/rest_v1/page/summary/..%20");
 }
 
 TEST(WikipediaSearch, TakesTheBestMatchOrFails) {

@@ -113,6 +113,62 @@ TEST_F(SpeedServer, FailuresAreTold) {
               SpeedTestFailure::Dropped);
 }
 
+// A server that answers at once with nothing, too little or somewhere else once had each stream
+// ask again without pause: 5 352 requests in one measurement. The first such answer ends it.
+TEST_F(SpeedServer, AnEmptyShortOrRedirectedAnswerFailsAtOnce) {
+    const struct {
+        const char* kind;
+        bool down;
+    } cases[] = {
+        {"empty", true},
+        {"short", true},
+        {"redirect", true},
+        {"redirect", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.down ? " download" : " upload"));
+        fetch(base() + "/reset");
+        const auto measure = [&] {
+            SpeedTestHttp client(config(c.kind));
+            c.down ? client.download() : client.upload();
+        };
+        EXPECT_EQ(failure_of(measure), SpeedTestFailure::ServerError);
+        const auto stats = nlohmann::json::parse(fetch(base() + "/stats"));
+        const int requests = stats["requests"].value(c.kind, 0);
+        // One request a stream at most: the streams start together.
+        EXPECT_GE(requests, 1);
+        EXPECT_LE(requests, config(c.kind).streams);
+        // Nothing was fetched from where the redirect pointed.
+        EXPECT_EQ(stats["requests"].value("ok", 0), 0);
+    }
+}
+
+TEST(FinishedRequestFault, OnlyAWholeSuccessfulAnswerCounts) {
+    const struct {
+        FinishedRequest request;
+        const char* fault;  // "" when the stream may ask again
+    } cases[] = {
+        {{200, 1024, 1024}, ""},
+        {{206, 1024, 1024}, ""},
+        {{200, 0, 1024}, "the server answered nothing"},
+        {{200, 10, 1024}, "the server answered after 10 bytes of 1024"},
+        {{204, 0, 0}, "the server answered nothing"},
+        {{301, 0, 1024}, "the server answered 301 (a redirect)"},
+        {{307, 1024, 1024}, "the server answered 307 (a redirect)"},
+        {{404, 1024, 1024}, "the server answered 404"},
+        {{100, 1024, 1024}, "the server answered 100"},
+        {{0, 1024, 1024}, "the server answered 0"},
+    };
+    for (const auto& c : cases) {
+        const auto fault = finished_request_fault(c.request);
+        SCOPED_TRACE(c.request.status);
+        EXPECT_EQ(fault ? std::string(fault->what()) : "", c.fault);
+        if (fault) {
+            EXPECT_EQ(fault->kind(), SpeedTestFailure::ServerError);
+        }
+    }
+}
+
 TEST(SpeedTestWithoutServer, ConnectionRefusedIsAConnectFailure) {
     // A port that was free a moment ago: nothing listens there.
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -7,9 +7,13 @@ Listens on a free loopback port and prints the port on its first line of output.
   /stall/garbage.php          accepts and answers nothing
   /error/garbage.php, /error/empty.php   HTTP 500
   /drop/garbage.php           promises N MiB, sends 1 MiB, then closes the connection
+  /empty/garbage.php          an empty 200
+  /short/garbage.php          a whole 200 of 1 KiB, whatever was asked for
+  /redirect/garbage.php, /redirect/empty.php   302 and 307 (after taking the body) to /ok/
   /stats                      {"down_bytes", "down_seconds", "up_bytes", "up_seconds"}: what
                               the /ok endpoints moved since the last /reset, and the time
-                              from the first byte to the last in each direction
+                              from the first byte to the last in each direction; "requests":
+                              the requests each kind of endpoint had
   /reset                      starts the counts afresh
 Ends by itself after the number of seconds given as its first argument (the test also stops it
 by its process id).
@@ -36,6 +40,7 @@ class Counts:
 
     def reset(self):
         self.bytes = {"down": 0, "up": 0}
+        self.requests = {}
         self.first = {"down": None, "up": None}
         self.last = {"down": None, "up": None}
 
@@ -47,9 +52,13 @@ class Counts:
             self.bytes[direction] += n
             self.last[direction] = now
 
+    def asked(self, kind):
+        with self.lock:
+            self.requests[kind] = self.requests.get(kind, 0) + 1
+
     def stats(self):
         with self.lock:
-            out = {}
+            out = {"requests": dict(self.requests)}
             for d in ("down", "up"):
                 out[d + "_bytes"] = self.bytes[d]
                 span = 0.0
@@ -88,8 +97,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with COUNTS.lock:
                 COUNTS.reset()
             return self.small(200)
+        COUNTS.asked(kind)
         if kind == "error":
             return self.small(500, b'{"error": "broken"}')
+        if kind == "empty":
+            return self.small(200)
+        if kind == "short":
+            return self.small(200, BLOCK[:1024])
+        if kind == "redirect":
+            return self.moved(302, "/ok/" + name + "?" + url.query)
         if kind == "stall":
             time.sleep(30)
             return
@@ -120,9 +136,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.connection.shutdown(socket.SHUT_RDWR)
             self.close_connection = True
 
+    def moved(self, status, location):
+        self.send_response(status)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
     def do_POST(self):
         url = urllib.parse.urlsplit(self.path)
         kind, _, name = url.path.strip("/").partition("/")
+        COUNTS.asked(kind)
         length = int(self.headers.get("Content-Length", "0"))
         if kind == "error":
             self.close_connection = True
@@ -139,6 +162,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     COUNTS.add("up", len(data), start)
         except (BrokenPipeError, ConnectionResetError):
             return
+        if kind == "redirect":
+            return self.moved(307, "/ok/" + name)
         self.small(200)
 
     def log_message(self, *args):

@@ -75,6 +75,33 @@ TEST_F(TranscriptionClient, AnErrorStatusFailsTheRequestWithTheServicesText) {
     }
 }
 
+// A 307 would carry the phrase, and with it the request that holds the key, to another host.
+TEST_F(TranscriptionClient, WithAKeyNoRedirectLeadsToAnotherHost) {
+    const PythonServer other(MAVU_TRANSCRIPTION_SERVER, {"30"});
+    ASSERT_FALSE(other.base().empty());
+    const auto last_at_other = [&] {
+        HttpRequest r;
+        r.url = other.base() + "/last";
+        return parse_json(http_request(r).body);
+    };
+    const std::string elsewhere = "moved " + other.base() + "/again/v1/audio/transcriptions";
+    try {
+        transcribe(elsewhere, k_key);
+        ADD_FAILURE() << "the redirect was followed";
+    } catch (const RequestFailed& e) {
+        EXPECT_STREQ(e.what(),
+                     "transcription: a redirect led a request with a key to another host");
+    }
+    EXPECT_EQ(last_at_other(), nlohmann::json::object()) << "the other host got a request";
+    // Within the service's own origin the redirect works, key and all.
+    EXPECT_NE(transcribe("moved /again/v1/audio/transcriptions", k_key).find("4 samples"),
+              std::string::npos);
+    EXPECT_EQ(last_headers().value("Authorization", ""), std::string("Bearer ") + k_key);
+    // Without a key the phrase may follow the service where it moved.
+    EXPECT_NE(transcribe(elsewhere).find("4 samples"), std::string::npos);
+    EXPECT_TRUE(last_at_other().contains("Content-Type"));
+}
+
 TEST_F(TranscriptionClient, FailuresBecomeTheListeningLoopsKinds) {
     EXPECT_THROW(transcribe("slow", "", 1000), ConnectionTimedOut);
     EXPECT_THROW(transcribe("reset"), ConnectionReset);

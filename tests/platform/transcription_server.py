@@ -6,7 +6,9 @@ Listens on a free loopback port and prints the port on its first line of output.
 answer: "whisper-1" says what the WAV file held, "fail" is an error status whose message repeats
 the key it was sent, "slow" answers after 5 s, "garbage" is not JSON, "silent" has an empty
 text, "reset" drops the connection. Without the right key ("s3cret-key") when one is sent, it
-refuses with 401. GET /last gives the last request's headers. Ends by itself after the number of
+refuses with 401. The model "moved TARGET" is answered by a 307 to TARGET (an address or a
+path), where /again/v1/audio/transcriptions answers as the usual path does. GET /last gives the
+last request's headers. Ends by itself after the number of
 seconds given as its argument (the test also stops it by its process id).
 """
 import email
@@ -49,13 +51,19 @@ class Handler(stand_in.Handler):
         raw = self.rfile.read(length)
         LAST.clear()
         LAST.update({k: v for k, v in self.headers.items()})
-        if self.path != "/v1/audio/transcriptions":
+        if self.path not in ("/v1/audio/transcriptions", "/again/v1/audio/transcriptions"):
             return self.reply(404, json.dumps({"error": {"message": "Not Found"}}))
         authorization = self.headers.get("Authorization")
         if authorization is not None and authorization != "Bearer " + KEY:
             return self.reply(401, json.dumps({"error": {"message": "Incorrect API key"}}))
         fields = form_fields(self.headers.get("Content-Type", ""), raw)
         model = fields.get("model", (None, None, b""))[2].decode()
+        if model.startswith("moved ") and self.path == "/v1/audio/transcriptions":
+            self.send_response(307)
+            self.send_header("Location", model[len("moved "):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if model == "fail":
             said = authorization or "no key"
             return self.reply(500, json.dumps({"error": {"message": "broken, " + said}}))

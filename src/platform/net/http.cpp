@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <mutex>
+#include <optional>
 
 namespace mavu::platform::net {
 namespace {
@@ -22,11 +23,14 @@ std::string scheme_of(std::string_view url) {
 
 // What the redirect rule remembers across the hops of one handle. libcurl's own redirect
 // protocol list covers an https start; a start on http that went up to https must not come
-// back down, which only a check before each request can see.
+// back down, and a request with a secret must not leave its first origin, which only a check
+// before each request can see.
 struct HopState {
     CURL* curl = nullptr;
+    Secret secret = Secret::None;
+    std::string first_url;
     std::string last_url;
-    bool refused = false;
+    const char* refusal = nullptr;
 };
 
 int check_hop(void* data, char*, char*, int, int) {
@@ -34,13 +38,39 @@ int check_hop(void* data, char*, char*, int, int) {
     char* url = nullptr;
     curl_easy_getinfo(state->curl, CURLINFO_EFFECTIVE_URL, &url);
     const std::string now = url ? url : "";
-    if (!state->last_url.empty() && now != state->last_url &&
-        !redirect_allowed(state->last_url, now)) {
-        state->refused = true;
-        return CURL_PREREQFUNC_ABORT;
+    if (state->last_url.empty()) state->first_url = now;
+    if (!state->last_url.empty() && now != state->last_url) {
+        if (!redirect_allowed(state->last_url, now))
+            state->refusal = "a redirect left the allowed schemes";
+        else if (state->secret == Secret::Held && !same_origin(state->first_url, now))
+            state->refusal = "a redirect led a request with a key to another host";
+        if (state->refusal) return CURL_PREREQFUNC_ABORT;
     }
     state->last_url = now;
     return CURL_PREREQFUNC_OK;
+}
+
+struct UrlDeleter {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// "scheme://host:port" with the scheme's own port filled in; nullopt for what libcurl cannot
+// read as an address.
+std::optional<std::string> origin_of(std::string_view url) {
+    std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    std::string out;
+    for (const auto part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* text = nullptr;
+        if (curl_url_get(u.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK)
+            return std::nullopt;
+        std::string piece(text);
+        curl_free(text);
+        for (char& c : piece) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out += piece + (part == CURLUPART_SCHEME ? "://" : part == CURLUPART_HOST ? ":" : "");
+    }
+    return out;
 }
 
 HopState* hop_state(CURL* curl) {
@@ -98,6 +128,16 @@ HttpFailure failure_of(CURLcode code, bool too_large, bool refused, bool redirec
 
 }  // namespace
 
+bool same_origin(std::string_view a, std::string_view b) {
+    const auto first = origin_of(a);
+    return first && first == origin_of(b);
+}
+
+const char* redirect_refusal(CURL* handle) {
+    const HopState* state = hop_state(handle);
+    return state ? state->refusal : nullptr;
+}
+
 bool redirect_allowed(std::string_view from_url, std::string_view to_url) {
     const std::string from = scheme_of(from_url);
     const std::string to = scheme_of(to_url);
@@ -113,12 +153,12 @@ void CurlDeleter::operator()(CURL* curl) const {
     delete state;
 }
 
-CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits) {
+CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits, Secret secret) {
     init_curl_once();
     CurlHandle handle(curl_easy_init());
     if (!handle) throw HttpError(HttpFailure::Other, "cannot prepare an HTTP request");
     CURL* c = handle.get();
-    auto* state = new HopState{c, {}, false};
+    auto* state = new HopState{c, secret, {}, {}, nullptr};
     curl_easy_setopt(c, CURLOPT_PRIVATE, state);
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, check_hop);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, state);
@@ -139,7 +179,7 @@ CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits) {
 }
 
 HttpResponse http_request(const HttpRequest& request) {
-    CurlHandle handle = make_curl_handle(request.url, request.limits);
+    CurlHandle handle = make_curl_handle(request.url, request.limits, request.secret);
     CURL* c = handle.get();
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const auto& h : request.headers) {
@@ -167,12 +207,12 @@ HttpResponse http_request(const HttpRequest& request) {
 
     const CURLcode code = curl_easy_perform(c);
     if (code != CURLE_OK) {
-        const bool refused = hop_state(c)->refused;
+        const char* refusal = redirect_refusal(c);
         const std::string scheme = scheme_of(request.url);
         const bool web = scheme == "http" || scheme == "https";
-        const HttpFailure kind = failure_of(code, sink.too_large, refused, web);
+        const HttpFailure kind = failure_of(code, sink.too_large, refusal != nullptr, web);
         std::string why = kind == HttpFailure::TooLarge ? "the reply is larger than allowed"
-                          : refused                     ? "a redirect left the allowed schemes"
+                          : refusal                     ? std::string(refusal)
                           : error[0]                    ? std::string(error.data())
                                                         : std::string(curl_easy_strerror(code));
         throw HttpError(kind, why);

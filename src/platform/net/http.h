@@ -27,6 +27,11 @@ struct HttpLimits {
     long max_redirects = 5;
 };
 
+/// Whether a request holds what only the service it is sent to may see: an API key in its body
+/// or headers. Such a request follows a redirect only within its origin (scheme, host and
+/// port): libcurl sends a POST body again on a 307 or 308, to whatever host the answer names.
+enum class Secret { None, Held };
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
@@ -35,6 +40,8 @@ struct HttpRequest {
     /// Sent when method is "POST".
     std::string body;
     HttpLimits limits;
+    /// Secret::Held when the headers or the body carry a key.
+    Secret secret = Secret::None;
 };
 
 struct HttpResponse {
@@ -71,15 +78,24 @@ nlohmann::json parse_json(std::string_view body, int max_depth = 32);
 /// signals). The caller adds its own callbacks; its write callback must still stop at
 /// max_body_bytes, since a body without a stated length is not capped by libcurl. The handle's
 /// CURLOPT_PRIVATE and CURLOPT_PREREQFUNCTION belong to the redirect rule and must not be
-/// changed.
+/// changed. With Secret::Held the handle follows no redirect out of the first address's origin.
 struct CurlDeleter {
     void operator()(CURL* curl) const;
 };
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
-CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits);
+CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits,
+                            Secret secret = Secret::None);
+
+/// Why the redirect rule stopped a transfer on a handle of make_curl_handle(); nullptr when it
+/// did not.
+const char* redirect_refusal(CURL* handle);
 
 /// Whether a redirect from one address to the next keeps to the rule: from https only to
 /// https, from http to http or https, and never to another scheme.
 bool redirect_allowed(std::string_view from_url, std::string_view to_url);
+
+/// Whether two addresses have the same origin: scheme and host (both without regard to case)
+/// and port (the scheme's own when none is written). False when either cannot be read.
+bool same_origin(std::string_view a, std::string_view b);
 
 }  // namespace mavu::platform::net

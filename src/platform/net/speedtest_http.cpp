@@ -82,6 +82,24 @@ std::string random_bytes(std::size_t size) {
 
 }  // namespace
 
+std::optional<SpeedTestError> finished_request_fault(const FinishedRequest& r) {
+    const auto fault = [](SpeedTestFailure kind, const std::string& why) {
+        return std::optional<SpeedTestError>(std::in_place, kind, why);
+    };
+    if (r.status >= 300 && r.status < 400)
+        return fault(SpeedTestFailure::ServerError,
+                     "the server answered " + std::to_string(r.status) + " (a redirect)");
+    if (r.status < 200 || r.status >= 300)
+        return fault(SpeedTestFailure::ServerError,
+                     "the server answered " + std::to_string(r.status));
+    if (r.moved <= 0) return fault(SpeedTestFailure::ServerError, "the server answered nothing");
+    if (r.moved < r.asked)
+        return fault(SpeedTestFailure::ServerError, "the server answered after " +
+                                                        std::to_string(r.moved) + " bytes of " +
+                                                        std::to_string(r.asked));
+    return std::nullopt;
+}
+
 SpeedTestHttp::SpeedTestHttp(SpeedTestConfig config, Logger* log)
     : m_config(std::move(config)), m_log(log) {
     m_config.streams = std::max(1, m_config.streams);
@@ -216,14 +234,14 @@ double SpeedTestHttp::measure(Direction direction) {
                 fail(failure_of(code), s->error[0] ? s->error.data() : curl_easy_strerror(code));
             long status = 0;
             curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-            if (status >= 400)
-                fail(SpeedTestFailure::ServerError,
-                     "the server answered " + std::to_string(status));
             if (!down) {
                 curl_off_t sent = 0;
                 curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &sent);
                 s->current = sent;
             }
+            const curl_off_t asked = down ? s->cap : static_cast<curl_off_t>(m_upload_body.size());
+            if (const auto fault = finished_request_fault({status, s->current, asked}))
+                fail(fault->kind(), fault->what());
             s->done += s->current;
             s->current = 0;
             s->reply = 0;

@@ -4,6 +4,7 @@
 // in parallel for a fixed time; the rate is the bytes moved over that time.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/logger.h"
@@ -40,12 +41,27 @@ class SpeedTestError : public std::runtime_error {
     SpeedTestFailure m_kind;
 };
 
+/// How one request of a measurement ended: its HTTP status, the bytes it moved (received for a
+/// download, sent for an upload) and the bytes it was meant to move.
+struct FinishedRequest {
+    long status = 0;
+    long long moved = 0;
+    long long asked = 0;
+};
+
+/// Whether a finished request lets its stream ask again: only a 2xx answer that moved all it
+/// was meant to does. Anything else fails the whole measurement, and the text says why: an error
+/// status, a redirect (the backend is elsewhere; no redirect is followed), an empty or short
+/// answer. A server that answers at once with nothing must not be asked again and again.
+std::optional<SpeedTestError> finished_request_fault(const FinishedRequest& request);
+
 class SpeedTestHttp final : public SpeedTest {
   public:
     explicit SpeedTestHttp(SpeedTestConfig config, Logger* log = nullptr);
 
     /// Bits per second received over the measurement. Throws SpeedTestError when a stream
-    /// cannot connect, stalls, gets an HTTP error status or is cut off, or nothing arrives.
+    /// cannot connect, stalls, gets an HTTP error status, a redirect or a short answer, is cut
+    /// off, or nothing arrives.
     double download() override;
     /// Bits per second sent, likewise.
     double upload() override;

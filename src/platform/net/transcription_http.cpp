@@ -78,7 +78,8 @@ std::string TranscriptionHttp::transcribe(const std::vector<std::int16_t>& sampl
     const auto named = [](const std::string& text) { return "transcription: " + text; };
     CurlHandle handle;
     try {
-        handle = make_curl_handle(c.host + "/v1/audio/transcriptions", c.limits);
+        handle = make_curl_handle(c.host + "/v1/audio/transcriptions", c.limits,
+                                  c.api_key.empty() ? Secret::None : Secret::Held);
     } catch (const HttpError& e) {
         throw RequestFailed(named(e.what()));
     }
@@ -118,7 +119,9 @@ std::string TranscriptionHttp::transcribe(const std::vector<std::int16_t>& sampl
 
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
+        const char* refusal = redirect_refusal(curl);
         const std::string why = sink.too_large ? "the reply is larger than allowed"
+                                : refusal      ? std::string(refusal)
                                 : error[0]     ? std::string(error.data())
                                                : std::string(curl_easy_strerror(code));
         switch (code) {

@@ -25,7 +25,8 @@ struct TranscriptionConfig {
     std::string host;
     /// The model the service is asked to use.
     std::string model;
-    /// Sent as "Authorization: Bearer KEY" when not empty; never in an error text.
+    /// Sent as "Authorization: Bearer KEY" when not empty; never in an error text. With a key,
+    /// a redirect to another origin fails the request instead of carrying the phrase there.
     std::string api_key;
     HttpLimits limits = default_limits();
     /// An 8 s phrase takes a while to upload and to transcribe.

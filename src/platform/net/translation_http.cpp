@@ -37,6 +37,7 @@ std::string TranslatorHttp::translate(const std::string& code, const std::string
     request.headers = {"Content-Type: application/json", "Accept: application/json"};
     request.body = translation_request_body(code, phrase, m_config.api_key);
     request.limits = m_config.limits;
+    request.secret = m_config.api_key.empty() ? Secret::None : Secret::Held;
     HttpResponse response;
     try {
         response = http_request(request);

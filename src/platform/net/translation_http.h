@@ -23,7 +23,8 @@ std::string parse_translation_reply(std::string_view body);
 struct TranslationConfig {
     /// The service; the request goes to host + "/translate".
     std::string host;
-    /// Sent in the body when not empty; never written to a log or an error text.
+    /// Sent in the body when not empty; never written to a log or an error text, and never
+    /// sent on to another origin by a redirect (such a redirect fails the request).
     std::string api_key;
     HttpLimits limits;
 };

@@ -77,7 +77,7 @@ std::string parse_wikipedia_search(std::string_view body) {
 std::string wikipedia_summary_address(const std::string& host, std::string_view title) {
     std::string name(title);
     std::replace(name.begin(), name.end(), ' ', '_');
-    return host + "/api/rest_v1/page/summary/" + url_component(name);
+    return host + "/api/rest_v1/page/summary/" + url_path_segment(name);
 }
 
 Article parse_wikipedia_summary(std::string_view body) {
