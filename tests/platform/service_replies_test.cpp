@@ -87,6 +87,34 @@ TEST(WikipediaSummary, GivesSummaryAndFirstSentenceAndRefusesAmbiguousPages) {
     EXPECT_THROW(parse_wikipedia_summary("[1,2]"), std::runtime_error);
 }
 
+// Fields of the wrong kind are what a broken or hostile service sends; the parsers refuse them
+// as they refuse any bad answer, with std::runtime_error (the fuzzer found the JSON library's
+// own type error escaping).
+TEST(WikipediaReplies, FieldsOfTheWrongKindAreRefusedLikeAnyBadAnswer) {
+    const char* search[] = {
+        R"({"error":{"info":7}})",
+        R"({"error":{"info":{"x":1}},"query":{"search":[{"title":"X"}]}})",
+    };
+    for (const char* body : search) {
+        try {
+            parse_wikipedia_search(body);
+            ADD_FAILURE() << body;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Wikipedia: error") << body;
+        }
+    }
+    const char* summary[] = {
+        R"({"type": {"search": []}})",
+        R"({"type":"disambiguation","title":42,"extract":"x"})",
+        R"({"type":["standard"],"extract":7})",
+    };
+    for (const char* body : summary)
+        EXPECT_THROW(parse_wikipedia_summary(body), std::runtime_error) << body;
+    // A type that is not text is no disambiguation: the summary is read.
+    EXPECT_EQ(parse_wikipedia_summary(R"({"type":5,"extract":"Kyiv. More."})").first_sentence,
+              "Kyiv.");
+}
+
 TEST(FirstSentence, EndsAtTheFirstRealStop) {
     const std::pair<const char*, const char*> cases[] = {
         {"One. Two.", "One."},

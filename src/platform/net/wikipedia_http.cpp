@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 #include "base/url.h"
@@ -26,6 +27,14 @@ nlohmann::json parse_object(std::string_view body, const char* what) {
     if (!json.is_object())
         throw std::runtime_error(std::string("Wikipedia: the ") + what + " is not a JSON object");
     return json;
+}
+
+// A text field of an object; nullopt when it is missing or of another kind, which a broken or
+// hostile answer may send (the JSON library's value() would throw its own type error).
+std::optional<std::string> text_field(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
 }
 
 bool is_space(char c) {
@@ -59,7 +68,7 @@ std::string parse_wikipedia_search(std::string_view body) {
     const auto json = parse_object(body, "search answer");
     const auto error = json.find("error");
     if (error != json.end() && error->is_object())
-        throw std::runtime_error("Wikipedia: " + error->value("info", std::string("error")));
+        throw std::runtime_error("Wikipedia: " + text_field(*error, "info").value_or("error"));
     const auto query = json.find("query");
     if (query == json.end() || !query->is_object())
         throw std::runtime_error("Wikipedia: the search answer has no results");
@@ -82,8 +91,8 @@ std::string wikipedia_summary_address(const std::string& host, std::string_view 
 
 Article parse_wikipedia_summary(std::string_view body) {
     const auto json = parse_object(body, "summary");
-    if (json.value("type", std::string()) == "disambiguation")
-        throw std::runtime_error("Wikipedia: \"" + json.value("title", std::string()) +
+    if (text_field(json, "type") == "disambiguation")
+        throw std::runtime_error("Wikipedia: \"" + text_field(json, "title").value_or("") +
                                  "\" may refer to several articles");
     const auto extract = json.find("extract");
     if (extract == json.end() || !extract->is_string() || extract->get<std::string>().empty())
