@@ -63,6 +63,37 @@ TEST(ConvertQuantity, ExactRatiosGiveExactResults) {
     EXPECT_EQ(scale_ratio(u::k_gallon, u::k_litre), 3.785411784);
 }
 
+// Ratios whose parts need more than 64 bits: the nearest double to the exact quotient (worked
+// out with exact fractions), which dividing in long double and rounding again misses.
+TEST(ConvertQuantity, WideRatiosRoundOnceToTheNearestDouble) {
+    struct Case {
+        Ratio a, b;
+        double nearest;
+    };
+    const Case cases[] = {
+        {{14436017286985360835u, 6511291055627178653u},
+         {7660985007043211947u, 2793485426333314531u},
+         0x1.9dea7447650cdp-1},
+        {{6094266291200312853u, 5957397958385685113u},
+         {467995927471467301u, 11904498911900587701u},
+         0x1.a05870b035f7bp+4},
+        {{11127090250908272231u, 15656941512046709885u},
+         {2950003042060841063u, 125188462152956329u},
+         0x1.ee1fe4b4c9499p-6},
+        {{139183551182170567u, 407205559228493741u},
+         {6890171485939102129u, 668001678365496043u},
+         0x1.0f76b1a275badp-5},
+        // Exact quotients beyond 2^53 in either part, and the largest parts.
+        {{1u << 31, 1}, {1, 1u << 31}, 0x1p62},
+        {{18446744073709551615u, 1}, {1, 18446744073709551615u}, 0x1p128},
+        {{1, 18446744073709551615u}, {18446744073709551615u, 1}, 0x1p-128},
+        {{3, 18446744073709551557u}, {1, 3}, 0x1.2p-61},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scale_ratio(c.a, c.b), c.nearest)
+            << c.a.num << "/" << c.a.den << " over " << c.b.num << "/" << c.b.den;
+}
+
 TEST(ConvertQuantity, DifferentDimensionsDoNotConvert) {
     EXPECT_FALSE(convert_quantity(1, u::meter, u::kilogram));
     EXPECT_FALSE(convert_quantity(1, u::meter, u::square_meter));
