@@ -15,10 +15,39 @@ constexpr double k_scale[5] = {-3.20113e-07, 8.94101e-05, -0.0100955, 0.71527000
 constexpr double k_unscale[5] = {2.1281500000000003e-05, 0.0037105600000000003, 0.236278, 7.76061,
                                  100.582};
 
+// A double-double: hi + lo with |lo| at most half a unit in the last place of hi.
+struct Wide {
+    double hi;
+    double lo;
+};
+
+// a * b exactly, by Dekker's splitting: plain IEEE arithmetic, so the same on every system
+// (no fused multiply-add needed).
+Wide exact_product(double a, double b) {
+    constexpr double k_split = 134217729.0;  // 2^27 + 1
+    const double p = a * b;
+    const double ca = k_split * a, cb = k_split * b;
+    const double a_hi = ca - (ca - a), a_lo = a - a_hi;
+    const double b_hi = cb - (cb - b), b_lo = b - b_hi;
+    const double error = ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
+    return {p, error};
+}
+
+// x^n (n = 2, 3, 4) rounded once to the nearest double, as a correctly rounded pow gives it.
+// Worked out in double-double (about 106 bits), so the one rounding at the end decides; the C
+// library's pow need not round correctly (mingw's does not), and the last bit shows in a level.
+double power(double x, int n) {
+    Wide p = exact_product(x, x);
+    for (int i = 2; i < n; ++i) {
+        const Wide high = exact_product(p.hi, x);
+        p = {high.hi, high.lo + p.lo * x};
+    }
+    return p.hi + p.lo;
+}
+
 // Term by term, summed from the fourth power down: the order decides the last bit.
 double polynomial(const double (&k)[5], double x) {
-    return k[0] * std::pow(x, 4.0) + k[1] * std::pow(x, 3.0) + k[2] * std::pow(x, 2.0) + k[3] * x +
-           k[4];
+    return k[0] * power(x, 4) + k[1] * power(x, 3) + k[2] * power(x, 2) + k[3] * x + k[4];
 }
 
 }  // namespace
@@ -39,20 +68,21 @@ double unscale(double db, const WarningSink& warn) {
     return polynomial(k_unscale, db);
 }
 
-long round_half_even(double value) {
-    // Converting a NaN or a number past long's range is undefined: a muted endpoint reads -inf
-    // dB, and the curve turns -inf (and huge levels) into NaN or infinity.
+std::int64_t round_half_even(double value) {
+    // Converting a NaN or a number past the integer's range is undefined: a muted endpoint reads
+    // -inf dB, and the curve turns -inf (and huge levels) into NaN or infinity.
     if (std::isnan(value)) return 0;
-    // 2^63 exactly: every double below it (and at or above -2^63) fits in a long.
-    constexpr double k_long_end = -static_cast<double>(std::numeric_limits<long>::min());
-    if (value >= k_long_end) return std::numeric_limits<long>::max();
-    if (value < -k_long_end) return std::numeric_limits<long>::min();
+    // 2^63 exactly: every double below it (and at or above -2^63) fits in 64 bits.
+    using Limits = std::numeric_limits<std::int64_t>;
+    constexpr double k_end = -static_cast<double>(Limits::min());
+    if (value >= k_end) return Limits::max();
+    if (value < -k_end) return Limits::min();
     // nearbyint rounds in the current mode; make sure it is to-nearest-even.
     const int mode = std::fegetround();
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(value);
     std::fesetround(mode);
-    return static_cast<long>(r);
+    return static_cast<std::int64_t>(r);
 }
 
 }  // namespace mavu::volume_curve

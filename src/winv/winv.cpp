@@ -31,7 +31,7 @@ void Volume::lower_volume(double step) {
     set_clamped(static_cast<double>(get_volume()) - step);
 }
 
-long Volume::get_volume(Convert convert) {
+std::int64_t Volume::get_volume(Convert convert) {
     const double db = m_endpoint.level_db();
     return round_half_even(convert == Convert::Yes ? unscale(db, m_warn) : db);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Master volume on the user's 0..100 scale over an endpoint that speaks decibels.
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -44,9 +45,9 @@ class Volume {
     void lower_volume(double step);
     /// The current level (or, with Convert::No, the dB level), rounded half to even. A reading
     /// the curve turns into no number (NaN, and a muted endpoint's -inf dB) reads 0, the silent
-    /// end; one the curve takes past the range of long reads the largest long, so a raise or a
-    /// lower from it sets the top of the scale (see volume_curve::round_half_even).
-    long get_volume(Convert convert = Convert::Yes);
+    /// end; one the curve takes past the range of 64 bits reads the largest such integer, so a
+    /// raise or a lower from it sets the top of the scale (see volume_curve::round_half_even).
+    std::int64_t get_volume(Convert convert = Convert::Yes);
 
   private:
     void set_clamped(double level);

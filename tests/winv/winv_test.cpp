@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ TEST(WinvTest, LevelsConvertAsTabled) {
     struct Case {
         double level;
         double db;
-        long read_back;
+        std::int64_t read_back;
     };
     const Case cases[] = {{0, -28.1261, 0},  {10, -21.8967, 10}, {50, -8.4258, 50},
                           {80, -2.8496, 80}, {90, -1.3480, 91},  {100, -0.1553, 99}};
@@ -42,7 +43,7 @@ TEST(WinvTest, EveryWholeLevelReadsBackItselfExceptEightyFiveToNinetyOneAndTheTo
         FakeEndpoint ep;
         Volume v(ep);
         v.set_volume(level);
-        const long expected = level == 100 ? 99 : (level >= 85 && level <= 91 ? level + 1 : level);
+        const std::int64_t expected = level == 100 ? 99 : (level >= 85 && level <= 91 ? level + 1 : level);
         EXPECT_EQ(v.get_volume(), expected) << level;
     }
 }
@@ -137,12 +138,12 @@ TEST(WinvTest, HalvesRoundToEven) {
     EXPECT_EQ(round_half_even(42.500001), 43);
 }
 
-// Past the range of long there is no whole number to round to: the nearest end of the range
+// Past the range of 64 bits there is no whole number to round to: the nearest end of the range
 // comes back, and for NaN the silent end of the scale, 0 (converting them would be undefined).
 TEST(WinvTest, RoundingValuesWithNoWholeNumberInRange) {
-    constexpr long k_max = std::numeric_limits<long>::max();
-    constexpr long k_min = std::numeric_limits<long>::min();
-    const std::pair<double, long> cases[] = {
+    constexpr std::int64_t k_max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t k_min = std::numeric_limits<std::int64_t>::min();
+    const std::pair<double, std::int64_t> cases[] = {
         {NAN, 0},
         {-NAN, 0},
         {INFINITY, k_max},
@@ -150,7 +151,7 @@ TEST(WinvTest, RoundingValuesWithNoWholeNumberInRange) {
         {1e300, k_max},
         {-1e300, k_min},
         {9223372036854775808.0, k_max},                 // 2^63, one past the top
-        {-9223372036854775808.0, k_min},                // -2^63 is a long itself
+        {-9223372036854775808.0, k_min},                // -2^63 is a 64-bit integer itself
         {9223372036854774784.0, 9223372036854774784L},  // the last double below 2^63
         {-2.5, -2},
     };
@@ -162,17 +163,17 @@ TEST(WinvTest, RoundingValuesWithNoWholeNumberInRange) {
 // level far past the scale turns the curve to infinity: what they read as, and where a reply's
 // raise and lower then take the volume.
 TEST(WinvTest, ReadingsThatAreNotNumbersOrPastTheCurve) {
-    constexpr long k_max = std::numeric_limits<long>::max();
+    constexpr std::int64_t k_max = std::numeric_limits<std::int64_t>::max();
     struct Case {
         double db;
-        long level;
-        long db_rounded;
+        std::int64_t level;
+        std::int64_t db_rounded;
         double after_raise;  // the dB level set by raise_volume(20)
         double after_lower;  // the dB level set by lower_volume(20) after it
     };
     const Case cases[] = {
         {NAN, 0, 0, scale(20), scale(0)},
-        {-INFINITY, 0, std::numeric_limits<long>::min(), scale(20), scale(0)},
+        {-INFINITY, 0, std::numeric_limits<std::int64_t>::min(), scale(20), scale(0)},
         {INFINITY, k_max, k_max, scale(100), scale(79)},
         {1e300, k_max, k_max, scale(100), scale(79)},
         {-1e200, 0, -k_max - 1, scale(20), scale(0)},  // x^4 and x^3 are both infinite
