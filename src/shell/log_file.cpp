@@ -1,5 +1,6 @@
 #include "shell/log_file.h"
 
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -23,7 +24,9 @@ bool LogFile::attach() {
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(m_path, /*truncate=*/false);
         // Not registered with spdlog's registry: the file belongs to this object alone.
         auto file = std::make_shared<spdlog::logger>("mavu", std::move(sink));
-        file->set_pattern("%Y-%m-%d %H:%M:%S,%e %v");
+        // Lines end in "\n" on every system (spdlog's default on Windows is "\r\n").
+        file->set_formatter(std::make_unique<spdlog::pattern_formatter>(
+            "%Y-%m-%d %H:%M:%S,%e %v", spdlog::pattern_time_type::local, std::string("\n")));
         file->set_level(spdlog::level::trace);
         // Every line reaches the disk at once: the process may end without warning.
         file->flush_on(spdlog::level::trace);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/standard_streams.h"
 #include "unitconv/request_text.h"
 #include "unitconv/unitconv.h"
 
@@ -24,6 +25,7 @@ std::string joined(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mavu::write_standard_streams_as_bytes();
     CLI::App app{"Converts an amount between units of measure"};
     bool debug = false;
     std::vector<std::string> words;

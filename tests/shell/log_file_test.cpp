@@ -34,8 +34,9 @@ class LogFileTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::string path() const { return (m_dir / k_log_file_name).string(); }
+    // Read as bytes: a line written with "\r\n" keeps its "\r" and differs.
     std::vector<std::string> file_lines() const {
-        std::ifstream in(path());
+        std::ifstream in(path(), std::ios::binary);
         std::vector<std::string> lines;
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         return lines;
