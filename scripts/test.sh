@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layers, builds, checks the formatting and runs every
 # test, then builds with the address and undefined-behaviour sanitizers and runs the unit and
-# scenario tests there (scripts/test_sanitize.sh; MAVU_SANITIZE_STAGE=0 leaves that stage out).
+# scenario tests there (scripts/test_sanitize.sh; MAVU_SANITIZE_STAGE=0 leaves that stage out),
+# then cross-builds for Windows and runs the unit and scenario tests under wine
+# (scripts/test_windows.sh; MAVU_WINDOWS_STAGE=0 leaves that stage out).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -17,4 +19,8 @@ scripts/check_format.sh
 
 if [ "${MAVU_SANITIZE_STAGE:-1}" = 1 ]; then
   scripts/test_sanitize.sh
+fi
+
+if [ "${MAVU_WINDOWS_STAGE:-1}" = 1 ]; then
+  scripts/test_windows.sh
 fi

@@ -5,10 +5,13 @@
 
 #include "base/printable.h"
 #include "base/secrets.h"
+#include "base/standard_streams.h"
 #include "core/settings_file.h"
 
-#include "shell/qt/qt_gui.h"
 #include "shell/simulate.h"
+#ifdef MAVU_WITH_QT
+#include "shell/qt/qt_gui.h"
+#endif
 #ifdef MAVU_WITH_DESKTOP
 #include "platform/native.h"
 #include "shell/console.h"
@@ -50,6 +53,7 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mavu::write_standard_streams_as_bytes();
     CLI::App app{"Mavu, a desktop voice assistant"};
     std::string script;
     app.add_option("--simulate", script,
@@ -137,9 +141,16 @@ int main(int argc, char** argv) {
     }
     mavu::SimulateOptions options;
     if (!log_path.empty()) options.log_path = log_path;
+#ifdef MAVU_WITH_QT
     int qt_argc = 1;
     mavu::shell::QtGui qt(qt_argc, argv);
     if (gui) options.mirror = &qt;
+#else
+    if (gui) {
+        std::cerr << "mavu: this build has no window (built without Qt); leave out --gui\n";
+        return 1;
+    }
+#endif
     if (script == "-") return mavu::simulate(std::cin, "-", std::cout, std::cerr, options);
     std::ifstream in(script, std::ios::binary);
     if (!in) {

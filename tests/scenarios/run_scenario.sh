@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# run_scenario.sh MAVU SCRIPT.sim: runs the script twice and compares each trace with SCRIPT.trace
-# (the second run checks that the trace is the same on every run). A sanitizer report on
+# run_scenario.sh [EMULATOR] MAVU SCRIPT.sim: runs the script twice and compares each trace with
+# SCRIPT.trace byte for byte (the second run checks that the trace is the same on every run).
+# EMULATOR runs a cross-built program (wine for the Windows build). A sanitizer report on
 # standard error fails the scenario even when the program ended with status 0.
 # With MAVU_UPDATE_TRACES=1 it writes the trace instead, for a reviewed update.
 set -u
-mavu=$1
-script=$2
+mavu=("${@:1:$#-1}")
+script=${!#}
 expected=${script%.sim}.trace
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -15,7 +16,7 @@ sanitizer_report='(ERROR|WARNING): [A-Za-z]*Sanitizer|runtime error:|SUMMARY: [A
 
 # run N: one run into outN and errN; fails on a non-zero status or a sanitizer report.
 run() {
-  "$mavu" --simulate "$script" >"$dir/out$1" 2>"$dir/err$1"
+  "${mavu[@]}" --simulate "$script" >"$dir/out$1" 2>"$dir/err$1"
   local status=$?
   if [ $status -ne 0 ]; then
     echo "mavu exited with $status"; cat "$dir/err$1"; exit 1

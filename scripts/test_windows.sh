@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Cross-builds for Windows (scripts/build_windows.sh) and runs the unit and scenario tests under
+# wine, byte for byte: every scenario's trace and unitconv's answers must equal the Linux
+# build's. wine runs in a prefix of its own, made for this run, with a private X server.
+#
+# Usage: scripts/test_windows.sh [FOLDER]   (default build-windows/)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build-windows}
+"$top/scripts/build_windows.sh" "$build"
+
+work=$(mktemp -d)
+display_pid=
+cleanup() {
+  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+  [ -n "$display_pid" ] && kill "$display_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# No .NET or HTML engine: nothing to download or ask about when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+display_pid=$!
+export DISPLAY=$display
+echo "test_windows: making a wine prefix"
+wineboot --init >/dev/null 2>&1
+# One wine server for the whole run: each test program then starts in a fraction of a second.
+wineserver -p
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" -L 'unit|scenario'

@@ -1,0 +1,51 @@
+# The Linux backends, included from src/CMakeLists.txt: the audio backends (audio.cmake), and the
+# desktop backends with `mavu --console` where their libraries are installed.
+include(${CMAKE_CURRENT_LIST_DIR}/audio.cmake)
+
+# A desktop program: the menu entry and its icon.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/mavu.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/Mavu_logo.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME mavu.png)
+
+# The Linux desktop backends and `mavu --console`, where their libraries are installed.
+if(MAVU_WITH_DESKTOP)
+  add_library(mavu_platform_linux STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/clock_std.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spawn_posix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/processes_posix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/power_logind.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/browser_xdg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sysfs_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/battery_sysfs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/brightness_sysfs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/brightness_logind.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shortcuts_desktop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/files_std.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/trusted_places.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/x11_display.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/input_xtest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windows_x11.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/notifier_dbus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/unavailable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/linux_platform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/native_linux.cpp)
+  if(TARGET mavu_platform_linux_audio)
+    target_link_libraries(mavu_platform_linux PUBLIC mavu_platform_linux_audio)
+    target_compile_definitions(mavu_shell PRIVATE MAVU_WITH_MICROPHONE)
+  else()
+    target_sources(mavu_platform_linux PRIVATE ${CMAKE_CURRENT_LIST_DIR}/audio_unavailable.cpp)
+  endif()
+  target_link_libraries(mavu_platform_linux
+    PUBLIC mavu_platform
+    PRIVATE mavu_platform_net X11::X11 X11::Xtst Qt5::DBus)
+  target_sources(mavu_shell PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/console.cpp
+    ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp)
+  if(TARGET mavu_platform_linux_sphinx)
+    target_link_libraries(mavu_shell PUBLIC mavu_platform_linux_sphinx)
+    target_compile_definitions(mavu_shell PRIVATE MAVU_WITH_SPHINX)
+  endif()
+  target_link_libraries(mavu_shell PUBLIC mavu_platform_linux PRIVATE mavu_platform_net)
+  target_compile_definitions(mavu PRIVATE MAVU_WITH_DESKTOP)
+endif()
