@@ -29,14 +29,22 @@ commands: core tasks unitconv winv connection platform base
 shell: *
 '
 
-# Facilities of one operating system: allowed only in that system's backend folder.
-linux_only_headers='execinfo\.h|cxxabi\.h|xlocale\.h'
+# Facilities of one operating system, allowed only in that system's backend folder: its headers
+# (one extended regular expression per group, matched against the whole included name,
+# lower-cased) and the text /proc/ (Linux's process file system).
+#   group name | folders that may include them | headers
+system_headers='
+POSIX|platform/linux|unistd\.h|spawn\.h|sys/.+|signal\.h|csignal|dirent\.h|pwd\.h|grp\.h|poll\.h|dlfcn\.h|execinfo\.h|termios\.h|pthread\.h|semaphore\.h|sched\.h|netdb\.h|netinet/.+|arpa/.+|net/.+|syslog\.h|glob\.h|fnmatch\.h|wordexp\.h|libgen\.h|strings\.h|langinfo\.h|nl_types\.h|iconv\.h|ifaddrs\.h|linux/.+|err\.h|error\.h|mntent\.h|utmpx?\.h|pty\.h|ucontext\.h|link\.h|elf\.h|paths\.h|xlocale\.h|ftw\.h|aio\.h|mqueue\.h|regex\.h|utime\.h|endian\.h|byteswap\.h|features\.h
+compiler ABI|platform/linux platform/win|cxxabi\.h
+file modes (POSIX, and the Windows C runtime for _O_BINARY)|platform/linux platform/win|fcntl\.h
+Win32|platform/win|windows\.h|win[a-z0-9_]*\.h|ws2[a-z0-9_]*\.h|mswsock\.h|iphlpapi\.h|shlobj(_core)?\.h|shlwapi\.h|shellapi\.h|shobjidl(_core)?\.h|shtypes\.h|knownfolders\.h|objbase\.h|objidl(base)?\.h|unknwn(base)?\.h|ole2\.h|oleauto\.h|olectl\.h|oaidl\.h|ocidl\.h|comdef\.h|comip\.h|comutil\.h|propidl\.h|propkey\.h|propsys\.h|propvarutil\.h|[a-z0-9]+api\.h|[a-z0-9-]+apiset\.h|mmdeviceapi\.h|audioclient\.h|audiopolicy\.h|endpointvolume\.h|functiondiscoverykeys(_devpkey)?\.h|devpkey\.h|mmsystem\.h|mmreg\.h|ks\.h|ksmedia\.h|dsound\.h|xaudio2\.h|mf[a-z0-9]*\.h|sapi[a-z0-9]*\.h|sphelper\.h|dbghelp\.h|psapi\.h|tlhelp32\.h|sddl\.h|aclapi\.h|accctrl\.h|userenv\.h|wtsapi32\.h|lm[a-z0-9]*\.h|powrprof\.h|setupapi\.h|cfgmgr32\.h|devguid\.h|initguid\.h|guiddef\.h|rpc[a-z0-9]*\.h|wtypes(base)?\.h|commctrl\.h|commdlg\.h|dwmapi\.h|uxtheme\.h|d3d[a-z0-9_]*\.h|dxgi[a-z0-9_]*\.h|d2d1[a-z0-9_]*\.h|dwrite[a-z0-9_]*\.h|wincodec\.h|gdiplus\.h|versionhelpers\.h|strsafe\.h|tchar\.h|intsafe\.h|ntstatus\.h|ntdef\.h|ntsecapi\.h|io\.h|direct\.h|process\.h|conio\.h|crtdbg\.h|wbemidl\.h|taskschd\.h|wlanapi\.h|netlistmgr\.h|bcrypt\.h|ncrypt\.h|dpapi\.h|imm\.h|atl[a-z0-9]*\.h|wrl(/.+|\.h)|winrt/.+
+'
 linux_only_calls='newlocale|uselocale|freelocale|duplocale|isw?[a-z]+_l|tow?(upper|lower)_l|strcoll_l|strxfrm_l|wcscoll_l'
 
 cd "$src"
 files=$(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) | sed 's|^\./||' | sort)
 
-awk -v allowed="$allowed" -v linux_headers="$linux_only_headers" \
+awk -v allowed="$allowed" -v system_headers="$system_headers" \
     -v linux_calls="$linux_only_calls" '
 function folder_of(path,    parts, n) {
     n = split(path, parts, "/")
@@ -57,7 +65,31 @@ BEGIN {
         m = split(rest, targets, " ")
         for (j = 1; j <= m; j++) edge[name, targets[j]] = 1
     }
+    groups = 0
+    n = split(system_headers, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        if (lines[i] !~ /\|/) continue
+        groups++
+        group_name[groups] = lines[i]; sub(/\|.*/, "", group_name[groups])
+        rest = lines[i]; sub(/^[^|]*\|/, "", rest)
+        group_folders[groups] = rest; sub(/\|.*/, "", group_folders[groups])
+        sub(/^[^|]*\|/, "", rest)
+        group_pattern[groups] = "^(" rest ")$"
+    }
     failures = 0
+}
+# The group whose headers include `target`; 0 for none.
+function system_group(target,    g) {
+    target = tolower(target)
+    for (g = 1; g <= groups; g++)
+        if (target ~ group_pattern[g]) return g
+    return 0
+}
+function may_use(group, folder,    names, n, i) {
+    n = split(group_folders[group], names, " ")
+    for (i = 1; i <= n; i++)
+        if (names[i] == folder) return 1
+    return 0
 }
 FNR == 1 {
     from = folder_of(FILENAME)
@@ -70,17 +102,24 @@ FNR == 1 {
     target = $0
     sub(/^[ \t]*#[ \t]*include[ \t]*["<]/, "", target)
     sub(/[">].*$/, "", target)
-    if (target ~ ("^(" linux_headers ")$") && from != "platform/linux") {
-        printf "%s:%d: <%s> belongs to the Linux backend (platform/linux)\n", FILENAME, FNR, target
+    to = folder_of(target)
+    group = (to in known) ? 0 : system_group(target)
+    if (group && !may_use(group, from)) {
+        printf "%s:%d: <%s> is a %s header: only %s may include it\n", FILENAME, FNR, target,
+            group_name[group], group_folders[group]
         failures++
         next
     }
-    to = folder_of(target)
     if (!(to in known)) next  # a system or library header, or one next to the file
     if (to == from || edge[from, "*"] || edge[from, to]) next
     printf "%s:%d: %s may not include %s (%s)\n", FILENAME, FNR, from, to, target
     failures++
     next
+}
+from != "platform/linux" && index($0, "/proc/") {
+    printf "%s:%d: /proc/ is the Linux process file system: only platform/linux may name it\n",
+        FILENAME, FNR
+    failures++
 }
 from != "platform/linux" && $0 !~ /^[ \t]*\/\// && match($0, "(^|[^A-Za-z0-9_])(" linux_calls ")[ \t]*\\(") {
     printf "%s:%d: POSIX locale call outside platform/linux: %s\n", FILENAME, FNR, $0

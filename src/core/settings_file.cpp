@@ -131,12 +131,9 @@ std::string environment_name(std::string_view key) {
 }
 
 std::string settings_file_path(const EnvLookup& env) {
-    const char* xdg = env("XDG_CONFIG_HOME");
-    // The base-directory rules ignore a relative XDG_CONFIG_HOME.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/mavu/settings";
-    const char* home = env("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.config/mavu/settings";
-    return {};
+    const std::string folder = platform::config_folder(env);
+    if (folder.empty()) return {};
+    return platform::join_path(folder, "settings");
 }
 
 Settings read_settings(std::istream& in, const std::string& source, Settings settings,

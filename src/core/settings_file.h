@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/settings.h"
+#include "platform/paths.h"
 
 namespace mavu {
 
@@ -42,10 +43,11 @@ struct SettingRow {
 std::span<const SettingRow> setting_rows();
 
 /// Looks up an environment variable; nullptr when unset.
-using EnvLookup = std::function<const char*(const char*)>;
+using EnvLookup = platform::EnvLookup;
 
+/// The file "settings" in the system's settings folder (platform::config_folder):
 /// $XDG_CONFIG_HOME/mavu/settings, or $HOME/.config/mavu/settings when XDG_CONFIG_HOME is unset
-/// or not absolute. Empty when neither gives a folder.
+/// or not absolute, on Linux. Empty when neither gives a folder.
 std::string settings_file_path(const EnvLookup& env);
 
 /// Reads the lines of a settings file over the given values. `source` names the file in error

@@ -1,18 +1,17 @@
 #include "shell/console.h"
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 
 #include "base/printable.h"
 #include "base/secrets.h"
+#include "platform/ending_events.h"
 #include "platform/errors.h"
 #include "platform/native.h"
 #include "shell/assistant.h"
 #include "shell/desktop_parts.h"
-#include "shell/end_on_signals.h"
 #include "shell/log_file.h"
 #include "shell/online_places.h"
 #include "winv/winv.h"
@@ -172,11 +171,11 @@ int run_console(std::istream& in, std::ostream& out, std::ostream& err,
     log->debug(shell::k_log_separator);
     // Held by a static so that workers still running at exit find it, and leak checkers do too.
     static std::atomic<ConsoleAssistant*> made{nullptr};
-    shell::end_on_signals([](int signal) {
+    platform::end_on_ending_events([](int event) {
         ConsoleAssistant* console = made.load();
         if (!console) return;
-        console->log->warning(std::string("Ending on signal ") + std::to_string(signal) + " (" +
-                              strsignal(signal) + ")");
+        console->log->warning(std::string("Ending on signal ") + std::to_string(event) + " (" +
+                              platform::ending_event_name(event) + ")");
         console->assistant->services.speech.put_back();
     });
     auto* console = new ConsoleAssistant(in, out, options, std::move(log));

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/secrets.h"
+#include "platform/paths.h"
 
 namespace mavu::shell {
 
@@ -27,16 +28,9 @@ bool holds_a_picture(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::string installed_data_folder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return (exe.parent_path().parent_path() / "share" / "mavu").string();
-}
-
 std::string picture_folder() {
     if (holds_a_picture(".")) return ".";
-    const auto installed = installed_data_folder();
+    const auto installed = platform::installed_data_folder();
     if (!installed.empty() && holds_a_picture(installed)) return installed;
     return ".";
 }

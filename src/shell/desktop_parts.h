@@ -26,12 +26,8 @@ class CurrentDirectory final : public WorkingDirectory {
     std::string m_folder;
 };
 
-/// share/mavu beside the folder of the executable (/proc/self/exe), where `cmake --install`
-/// puts the pictures; empty when it cannot be told.
-std::string installed_data_folder();
-
 /// The working directory when it holds any of the four pictures, else the installed data folder
-/// when that exists, else the working directory.
+/// (platform::installed_data_folder) when that holds one, else the working directory.
 std::string picture_folder();
 
 }  // namespace mavu::shell

@@ -81,9 +81,10 @@ class DesktopShell {
     /// The assistant once start-up has made it; null before.
     Assistant* assistant() { return m_assistant.get(); }
 
-    /// For the end of the process on a signal: logs it and puts back the volumes that a reply
-    /// under way has changed. Any thread; before start-up has made the assistant it only logs.
-    void end_on_signal(int signal);
+    /// For the end of the process on an ending event (platform/ending_events.h): logs it and
+    /// puts back the volumes that a reply under way has changed. Any thread; before start-up
+    /// has made the assistant it only logs.
+    void end_on_event(int event);
 
   private:
     std::optional<std::vector<std::string>> list_folder(std::string* error = nullptr);

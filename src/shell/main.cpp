@@ -7,6 +7,7 @@
 #include "base/secrets.h"
 #include "base/standard_streams.h"
 #include "core/settings_file.h"
+#include "platform/paths.h"
 
 #include "shell/simulate.h"
 #ifdef MAVU_WITH_QT
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     bool build_model = false;
     app.add_flag("--build-language-model", build_model,
                  "Build the offline recogniser's command language model from the rule lists "
-                 "into ~/.cache/mavu and exit")
+                 "into the cache folder (~/.cache/mavu on Linux, %LOCALAPPDATA%\\Mavu on "
+                 "Windows) and exit")
         ->excludes("--simulate");
     CLI11_PARSE(app, argc, argv);
 
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
     // machine; the real program starts only on settings that could all be read.
     mavu::Settings settings;
     if (print_settings || script.empty()) {
-        const auto env = [](const char* name) -> const char* { return std::getenv(name); };
+        const mavu::EnvLookup env = mavu::platform::process_environment;
         try {
             settings = mavu::load_settings(env);
         } catch (const mavu::SettingsError& e) {

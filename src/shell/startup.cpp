@@ -2,9 +2,9 @@
 // pictures, log file, shared services, console hidden, tray, main window, event loop.
 
 #include <array>
-#include <cstring>
 
 #include "platform/current_exception.h"
+#include "platform/ending_events.h"
 #include "shell/assistant.h"
 #include "shell/desktop_shell.h"
 #include "shell/tee_display.h"
@@ -189,9 +189,9 @@ void DesktopShell::report_end_of_phrases() {
                       ": the standard input has ended; Quit in the tray ends the program");
 }
 
-void DesktopShell::end_on_signal(int signal) {
-    m_os.log->warning(std::string("Ending on signal ") + std::to_string(signal) + " (" +
-                      strsignal(signal) + ")");
+void DesktopShell::end_on_event(int event) {
+    m_os.log->warning(std::string("Ending on signal ") + std::to_string(event) + " (" +
+                      platform::ending_event_name(event) + ")");
     if (Assistant* assistant = m_made.load()) assistant->services.speech.put_back();
 }
 

@@ -46,7 +46,7 @@ if(MAVU_AUDIO_FOUND)
     list(FILTER mavu_sphinx_libraries EXCLUDE REGEX "sphinxad")
     target_link_libraries(mavu_platform_linux_sphinx
       PUBLIC mavu_platform_linux_audio mavu_base
-      PRIVATE ${mavu_sphinx_libraries})
+      PRIVATE mavu_platform_os ${mavu_sphinx_libraries})
     target_compile_definitions(mavu_platform_linux_sphinx
       PRIVATE MAVU_SPHINX_MODEL_DIR="${MAVU_SPHINX_MODEL_DIR}")
   endif()

@@ -20,6 +20,7 @@
 #include <sphinxbase/ngram_model.h>
 
 #include "platform/linux/arpa_model.h"
+#include "platform/paths.h"
 
 extern char** environ;
 
@@ -159,10 +160,10 @@ std::optional<std::string> GeneralModel::missing() const {
 }
 
 std::string default_command_model_dir() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
-        return std::string(cache) + "/mavu/language-model";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.cache/mavu/language-model";
+    std::string cache = platform::cache_folder(platform::process_environment);
+    // Without a home folder the model is still built, below the working folder.
+    if (cache.empty()) cache = platform::join_path(".cache", "mavu");
+    return platform::join_path(cache, "language-model");
 }
 
 std::vector<std::string> corpus_words(std::string_view text) {

@@ -35,7 +35,9 @@ struct CommandModelFiles {
     std::string texts() const { return dir + "/texts.txt"; }
 };
 
-/// ~/.cache/mavu/language-model, or under $XDG_CACHE_HOME when that is set.
+/// language-model in the cache folder (platform::cache_folder: ~/.cache/mavu, or
+/// $XDG_CACHE_HOME/mavu when that is an absolute path); .cache/mavu/language-model below the
+/// working folder when there is no home folder.
 std::string default_command_model_dir();
 
 /// The sentences of the corpus: each rule text as it is, after the wake word, and spoken

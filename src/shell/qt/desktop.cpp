@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/ending_events.h"
 #include "shell/desktop_parts.h"
 #include "shell/desktop_shell.h"
-#include "shell/end_on_signals.h"
 #include "shell/qt/qt_gui.h"
 
 namespace mavu::shell {
@@ -19,7 +19,7 @@ void run_desktop(int& argc, char** argv, platform::Platform& os, Settings settin
     QtGui gui(argc, argv);
     DesktopShell desktop(
         {os, &console, &folder, &log, held_log, &gui, std::move(settings), terminal});
-    end_on_signals([&desktop](int signal) { desktop.end_on_signal(signal); });
+    platform::end_on_ending_events([&desktop](int event) { desktop.end_on_event(event); });
     const int result = desktop.run();
     std::cout.flush();
     // Not fflush(nullptr): that waits for the lock of every stream, standard input's too, which

@@ -1,5 +1,3 @@
-#include "shell/end_on_signals.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,8 +9,14 @@
 #include <string>
 #include <thread>
 
-namespace mavu::shell {
+#include "platform/ending_events.h"
+
+namespace mavu::platform {
 namespace {
+
+// The signals that end the process after before_end: SIGINT (Ctrl-C), SIGTERM (kill), SIGHUP
+// (the terminal closed) and SIGQUIT (Ctrl-\ on a terminal).
+constexpr int k_ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 constexpr std::chrono::seconds k_longest_before_end{5};
 
@@ -67,7 +71,7 @@ void watch(std::function<void(int)> before_end) {
 
 }  // namespace
 
-void end_on_signals(std::function<void(int signal)> before_end) {
+void end_on_ending_events(std::function<void(int event)> before_end) {
     if (::pipe2(g_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("cannot watch for signals: ") + std::strerror(errno));
     std::thread(watch, std::move(before_end)).detach();
@@ -88,4 +92,8 @@ void end_on_signals(std::function<void(int signal)> before_end) {
     }
 }
 
-}  // namespace mavu::shell
+std::string ending_event_name(int event) {
+    return strsignal(event);
+}
+
+}  // namespace mavu::platform

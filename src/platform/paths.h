@@ -1,0 +1,44 @@
+#pragma once
+// The folders the program keeps its files in, and the shape of a path, as the operating system
+// has them. One implementation per system (platform/linux/paths_linux.cpp,
+// platform/win/paths_win.cpp); paths are UTF-8 text on every system.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mavu::platform {
+
+/// Looks up an environment variable; nullptr when unset. Tests pass a table of their own.
+using EnvLookup = std::function<const char*(const char*)>;
+
+/// The process's own environment, as UTF-8. The text stays valid until the variable is changed.
+const char* process_environment(const char* name);
+
+/// The folder of the user's settings: $XDG_CONFIG_HOME/mavu, or $HOME/.config/mavu when
+/// XDG_CONFIG_HOME is unset or not absolute (Linux); %APPDATA%\Mavu, or the roaming application
+/// data folder the system names when APPDATA is unset or not absolute (Windows). Empty when
+/// neither gives a folder.
+std::string config_folder(const EnvLookup& env);
+
+/// The folder of files the program can build again (the recogniser's language model):
+/// $XDG_CACHE_HOME/mavu, or $HOME/.cache/mavu (Linux); %LOCALAPPDATA%\Mavu, or the local
+/// application data folder the system names (Windows). Empty when neither gives a folder.
+std::string cache_folder(const EnvLookup& env);
+
+/// The folder the running executable is in; empty when the system cannot tell.
+std::string executable_folder();
+
+/// share/mavu beside the executable's folder (PREFIX/share/mavu for PREFIX/bin/mavu), where
+/// `cmake --install` puts the pictures and sounds; empty when the executable's folder is unknown.
+std::string installed_data_folder();
+
+/// Whether the path names the same place whatever the working folder: "/..." on Linux; a drive
+/// and a separator ("C:\...", "C:/...") or a UNC path ("\\server\share\...") on Windows, where
+/// "C:x" and "\x" still depend on a working folder and are not absolute.
+bool is_absolute_path(std::string_view path);
+
+/// folder and name joined by the system's separator.
+std::string join_path(std::string_view folder, std::string_view name);
+
+}  // namespace mavu::platform
