@@ -27,6 +27,8 @@ Wide exact_product(double a, double b) {
     constexpr double k_split = 134217729.0;  // 2^27 + 1
     const double p = a * b;
     const double ca = k_split * a, cb = k_split * b;
+    // Past the range (an infinite reading, or a product that overflows) there is no error term.
+    if (!std::isfinite(p) || !std::isfinite(ca) || !std::isfinite(cb)) return {p, 0.0};
     const double a_hi = ca - (ca - a), a_lo = a - a_hi;
     const double b_hi = cb - (cb - b), b_lo = b - b_hi;
     const double error = ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
@@ -42,7 +44,7 @@ double power(double x, int n) {
         const Wide high = exact_product(p.hi, x);
         p = {high.hi, high.lo + p.lo * x};
     }
-    return p.hi + p.lo;
+    return std::isfinite(p.hi) ? p.hi + p.lo : p.hi;
 }
 
 // Term by term, summed from the fourth power down: the order decides the last bit.

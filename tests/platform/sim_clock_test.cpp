@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,20 @@ namespace {
 platform::LocalTime start_time() {
     using namespace std::chrono;
     return platform::LocalTime{local_days{year{2024} / 5 / 1} + hours{9}};
+}
+
+// A clock that goes away with tasks that never ran, or that a stopped run left blocked, ends
+// their threads: nothing is left waiting on the clock once it is gone.
+TEST(SimClockTest, DestroyingTheClockEndsTheThreadsOfTasksLeft) {
+    auto held = std::make_shared<int>(0);
+    {
+        SimClock clock(start_time());
+        clock.start_task("never run", [&clock, held] { clock.sleep(1); });
+        clock.start_task("never run either", [&clock, held] { clock.block_current(); });
+        EXPECT_EQ(held.use_count(), 3);
+    }
+    // Each task's body (and what it holds) is gone with its finished thread.
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST(SimClockTest, TasksRunInOrderOfWakeTimeThenOfWaiting) {
@@ -89,7 +104,9 @@ TEST(SimClockTest, AnHourOfWaitingCostsNoRealTime) {
     });
     clock.run_until_finished("main");
     EXPECT_EQ(clock.elapsed_us(), 3600LL * 1000000);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    // Far below the hour that real waiting would take, with room for a loaded machine and for
+    // wine, where each hand-over between threads costs about a millisecond.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
 }
 
 TEST(SimClockTest, MutexHandsOverInTheOrderOfAsking) {

@@ -49,9 +49,10 @@ class SimMutex final : public platform::Mutex {
 SimClock::SimClock(platform::LocalTime start) : m_start(start) {}
 
 SimClock::~SimClock() {
-    for (auto& [id, task] : m_tasks) {
-        if (task->thread.joinable()) task->thread.detach();
-    }
+    // A task still waiting would wait on this clock after it is gone (and on Windows keep the
+    // process from ending): each is unwound and joined, as at the end of a run.
+    std::unique_lock lock(m_mutex);
+    drop_remaining(lock);
 }
 
 int SimClock::current_task() {
@@ -206,7 +207,11 @@ int SimClock::run_until_finished(const std::string& task_name) {
         m_cv.wait(lock, [&] { return m_running == -1; });
         if (target_done() || !dispatch_next(lock)) break;
     }
-    // Drop what is left, one task at a time, so that no two unwind at once.
+    return drop_remaining(lock);
+}
+
+int SimClock::drop_remaining(std::unique_lock<std::mutex>& lock) {
+    // One task at a time, so that no two unwind at once.
     m_cancelling = true;
     m_queue.clear();
     int dropped = 0;

@@ -74,6 +74,9 @@ class SimClock final : public platform::Clock {
     void yield_and_wait(std::unique_lock<std::mutex>& lock, int id);
     void finish_current(std::unique_lock<std::mutex>& lock, int id);
     bool dispatch_next(std::unique_lock<std::mutex>& lock);
+    /// Unwinds every unfinished task with platform::TaskCancelled and joins every thread;
+    /// returns how many were unfinished.
+    int drop_remaining(std::unique_lock<std::mutex>& lock);
 
     platform::LocalTime m_start;
     std::int64_t m_now_us = 0;
