@@ -43,7 +43,8 @@ TEST(WinvTest, EveryWholeLevelReadsBackItselfExceptEightyFiveToNinetyOneAndTheTo
         FakeEndpoint ep;
         Volume v(ep);
         v.set_volume(level);
-        const std::int64_t expected = level == 100 ? 99 : (level >= 85 && level <= 91 ? level + 1 : level);
+        const std::int64_t expected =
+            level == 100 ? 99 : (level >= 85 && level <= 91 ? level + 1 : level);
         EXPECT_EQ(v.get_volume(), expected) << level;
     }
 }
