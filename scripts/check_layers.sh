@@ -11,14 +11,16 @@ src=${1:-$top/src}
 
 # folder: the folders it may include. platform is the service interfaces (src/platform/*.h);
 # its sub-folders are backends. A system's backend (linux, win) builds that system's whole
-# platform, the clients of outside services (net) included. shell is the top and may include
-# everything.
+# platform, the clients of outside services (net) and the listening code every system shares
+# (listening) included. shell is the top: it reaches the backends only through the interfaces
+# and native.h, never a system's own folder or a client of its own.
 allowed='
 base:
 platform: base
 platform/sim: platform base
-platform/linux: platform platform/net base
-platform/win: platform platform/net base
+platform/linux: platform platform/listening platform/net base
+platform/win: platform platform/listening platform/net base
+platform/listening: platform platform/net base
 platform/net: platform base
 winv: platform base
 unitconv: base
@@ -26,7 +28,7 @@ core: platform winv connection base
 connection: platform base
 tasks: core platform winv connection base
 commands: core tasks unitconv winv connection platform base
-shell: *
+shell: commands tasks core unitconv winv connection platform platform/sim base
 '
 
 # Facilities of one operating system: allowed only in that system's backend folder.
@@ -41,9 +43,12 @@ awk -v allowed="$allowed" -v linux_headers="$linux_only_headers" \
 function folder_of(path,    parts, n) {
     n = split(path, parts, "/")
     if (n < 2) return ""
-    if (parts[1] == "platform")
-        return (n >= 3 && (parts[2] == "sim" || parts[2] == "linux" || parts[2] == "net" ||
-                           parts[2] == "win")) ? "platform/" parts[2] : "platform"
+    if (parts[1] == "platform") {
+        if (n >= 3 && (parts[2] == "sim" || parts[2] == "linux" || parts[2] == "net" ||
+                       parts[2] == "win" || parts[2] == "listening"))
+            return "platform/" parts[2]
+        return "platform"
+    }
     if (parts[1] == "shell") return "shell"
     return parts[1]
 }
