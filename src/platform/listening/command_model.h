@@ -48,8 +48,8 @@ std::vector<std::string> corpus_words(std::string_view text);
 /// CMU phones ("M AA V UW") for espeak-ng's phoneme mnemonics ("m'A:vu:").
 std::string cmu_phones_from_espeak(std::string_view espeak);
 
-/// espeak-ng's phonemes of one word (the espeak-ng program, American English). Throws
-/// std::runtime_error when the program cannot be run.
+/// espeak-ng's phonemes of one word (the espeak-ng program, American English, started through
+/// program_output). Throws std::runtime_error when the program cannot be run.
 std::string espeak_phonemes(const std::string& word);
 
 /// How many of the general model's words the biased decoder listens for besides the corpus's:
