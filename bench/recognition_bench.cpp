@@ -27,8 +27,8 @@
 #include "core/services.h"
 #include "core/text.h"
 #include "core/turn.h"
-#include "platform/linux/command_model.h"
-#include "platform/linux/recogniser_sphinx.h"
+#include "platform/listening/command_model.h"
+#include "platform/listening/recogniser_sphinx.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/command_phrases.h"
@@ -173,13 +173,13 @@ int main(int argc, char** argv) {
     const fs::path scratch =
         argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "mavu-recognition-bench";
     fs::create_directories(scratch / "model");
-    const auto general = linux_backend::GeneralModel::installed();
+    const auto general = platform::listening::GeneralModel::installed();
     if (const auto missing = general.missing()) {
         std::fprintf(stderr, "recognition_bench: %s\n", missing->c_str());
         return 1;
     }
-    linux_backend::build_command_model({(scratch / "model").string()}, command_phrase_texts(),
-                                       general);
+    platform::listening::build_command_model({(scratch / "model").string()}, command_phrase_texts(),
+                                             general);
 
     // The corpus, and what each reference does in the rule lists.
     struct Item {
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
         }
     }
     const double floor_db =
-        argc > 3 ? std::stod(argv[3]) : linux_backend::SphinxOptions().noise_floor_db;
+        argc > 3 ? std::stod(argv[3]) : platform::listening::SphinxOptions().noise_floor_db;
     std::printf("%zu phrases x %zu voice, speed and noise conditions = %zu utterances\n",
                 k_phrases.size(), conditions, corpus.size());
 
@@ -223,14 +223,14 @@ int main(int argc, char** argv) {
     const char* only = std::getenv("MAVU_BENCH_MODELS");
     for (int m = (only && std::string(only) == "biased") ? 1 : 0; m < 2; ++m) {
         const long before = resident_kib();
-        linux_backend::SphinxOptions options(general,
-                                             m == 0 ? std::string() : (scratch / "model").string());
+        platform::listening::SphinxOptions options(
+            general, m == 0 ? std::string() : (scratch / "model").string());
         options.noise_floor_db = floor_db;
         if (const char* weight = std::getenv("MAVU_BENCH_COMMAND_WEIGHT"))
             options.command_weight = std::stof(weight);
         options.decoder_args.insert(options.decoder_args.end(), decoder_args.begin(),
                                     decoder_args.end());
-        auto decoder = std::make_unique<linux_backend::SphinxDecoder>(options);
+        auto decoder = std::make_unique<platform::listening::SphinxDecoder>(options);
         decoder_mib[m] = (resident_kib() - before) / 1024;
         for (const auto& item : corpus) {
             const double start = thread_cpu_seconds();

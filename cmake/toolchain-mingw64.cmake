@@ -21,3 +21,7 @@ find_program(MAVU_WINE NAMES wine wine64)
 if(MAVU_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MAVU_WINE})
 endif()
+
+# pkg-config looks in the Windows sysroot only, never at the host's libraries.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${mavu_mingw}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")

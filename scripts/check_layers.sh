@@ -11,14 +11,16 @@ src=${1:-$top/src}
 
 # folder: the folders it may include. platform is the service interfaces (src/platform/*.h);
 # its sub-folders are backends. A system's backend (linux, win) builds that system's whole
-# platform, the clients of outside services (net) included. shell is the top and may include
-# everything.
+# platform, the clients of outside services (net) and the listening code every system shares
+# (listening) included. shell is the top: it reaches the backends only through the interfaces
+# and native.h, never a system's own folder or a client of its own.
 allowed='
 base:
 platform: base
 platform/sim: platform base
-platform/linux: platform platform/net base
-platform/win: platform platform/net base
+platform/linux: platform platform/listening platform/net base
+platform/win: platform platform/listening platform/net base
+platform/listening: platform platform/net base
 platform/net: platform base
 winv: platform base
 unitconv: base
@@ -26,17 +28,18 @@ core: platform winv connection base
 connection: platform base
 tasks: core platform winv connection base
 commands: core tasks unitconv winv connection platform base
-shell: *
+shell: commands tasks core unitconv winv connection platform platform/sim base
 '
 
 # Facilities of one operating system, allowed only in that system's backend folder: its headers
 # (one extended regular expression per group, matched against the whole included name,
 # lower-cased) and the text /proc/ (Linux's process file system).
 #   group name | folders that may include them | headers
+# (<fcntl.h> is POSIX's and the Windows C runtime's too, for _O_BINARY: both backends.)
 system_headers='
 POSIX|platform/linux|unistd\.h|spawn\.h|sys/.+|signal\.h|csignal|dirent\.h|pwd\.h|grp\.h|poll\.h|dlfcn\.h|execinfo\.h|termios\.h|pthread\.h|semaphore\.h|sched\.h|netdb\.h|netinet/.+|arpa/.+|net/.+|syslog\.h|glob\.h|fnmatch\.h|wordexp\.h|libgen\.h|strings\.h|langinfo\.h|nl_types\.h|iconv\.h|ifaddrs\.h|linux/.+|err\.h|error\.h|mntent\.h|utmpx?\.h|pty\.h|ucontext\.h|link\.h|elf\.h|paths\.h|xlocale\.h|ftw\.h|aio\.h|mqueue\.h|regex\.h|utime\.h|endian\.h|byteswap\.h|features\.h
 compiler ABI|platform/linux platform/win|cxxabi\.h
-file modes (POSIX, and the Windows C runtime for _O_BINARY)|platform/linux platform/win|fcntl\.h
+file-mode|platform/linux platform/win|fcntl\.h
 Win32|platform/win|windows\.h|win[a-z0-9_]*\.h|ws2[a-z0-9_]*\.h|mswsock\.h|iphlpapi\.h|shlobj(_core)?\.h|shlwapi\.h|shellapi\.h|shobjidl(_core)?\.h|shtypes\.h|knownfolders\.h|objbase\.h|objidl(base)?\.h|unknwn(base)?\.h|ole2\.h|oleauto\.h|olectl\.h|oaidl\.h|ocidl\.h|comdef\.h|comip\.h|comutil\.h|propidl\.h|propkey\.h|propsys\.h|propvarutil\.h|[a-z0-9]+api\.h|[a-z0-9-]+apiset\.h|mmdeviceapi\.h|audioclient\.h|audiopolicy\.h|endpointvolume\.h|functiondiscoverykeys(_devpkey)?\.h|devpkey\.h|mmsystem\.h|mmreg\.h|ks\.h|ksmedia\.h|dsound\.h|xaudio2\.h|mf[a-z0-9]*\.h|sapi[a-z0-9]*\.h|sphelper\.h|dbghelp\.h|psapi\.h|tlhelp32\.h|sddl\.h|aclapi\.h|accctrl\.h|userenv\.h|wtsapi32\.h|lm[a-z0-9]*\.h|powrprof\.h|setupapi\.h|cfgmgr32\.h|devguid\.h|initguid\.h|guiddef\.h|rpc[a-z0-9]*\.h|wtypes(base)?\.h|commctrl\.h|commdlg\.h|dwmapi\.h|uxtheme\.h|d3d[a-z0-9_]*\.h|dxgi[a-z0-9_]*\.h|d2d1[a-z0-9_]*\.h|dwrite[a-z0-9_]*\.h|wincodec\.h|gdiplus\.h|versionhelpers\.h|strsafe\.h|tchar\.h|intsafe\.h|ntstatus\.h|ntdef\.h|ntsecapi\.h|io\.h|direct\.h|process\.h|conio\.h|crtdbg\.h|wbemidl\.h|taskschd\.h|wlanapi\.h|netlistmgr\.h|bcrypt\.h|ncrypt\.h|dpapi\.h|imm\.h|atl[a-z0-9]*\.h|wrl(/.+|\.h)|winrt/.+
 '
 linux_only_calls='newlocale|uselocale|freelocale|duplocale|isw?[a-z]+_l|tow?(upper|lower)_l|strcoll_l|strxfrm_l|wcscoll_l'
@@ -49,9 +52,12 @@ awk -v allowed="$allowed" -v system_headers="$system_headers" \
 function folder_of(path,    parts, n) {
     n = split(path, parts, "/")
     if (n < 2) return ""
-    if (parts[1] == "platform")
-        return (n >= 3 && (parts[2] == "sim" || parts[2] == "linux" || parts[2] == "net" ||
-                           parts[2] == "win")) ? "platform/" parts[2] : "platform"
+    if (parts[1] == "platform") {
+        if (n >= 3 && (parts[2] == "sim" || parts[2] == "linux" || parts[2] == "net" ||
+                       parts[2] == "win" || parts[2] == "listening"))
+            return "platform/" parts[2]
+        return "platform"
+    }
     if (parts[1] == "shell") return "shell"
     return parts[1]
 }

@@ -71,6 +71,9 @@ set_tests_properties(shell.print_settings PROPERTIES LABELS unit TIMEOUT 30)
 # The shell's tests that need the desktop backends.
 if(MAVU_WITH_DESKTOP)
   mavu_test(speech_input_test unit SOURCES shell/speech_input_test.cpp LIBS mavu_shell)
+  if(TARGET mavu_platform_listening_sphinx)
+    target_compile_definitions(speech_input_test PRIVATE MAVU_TEST_WITH_SPHINX)
+  endif()
   # The console's terminal lines (console.cpp is built with the desktop backends).
   mavu_test(terminal_test unit SOURCES shell/terminal_test.cpp LIBS mavu_shell)
 endif()

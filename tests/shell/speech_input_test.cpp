@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "shell/speech_input.h"
@@ -45,6 +49,55 @@ TEST(SpeechInput, RecogniserWithoutAMicrophoneGivesWayToTypedLines) {
         EXPECT_NE(log.lines[0].find(said), std::string::npos) << log.lines[0];
     }
 }
+
+// `mavu --build-language-model` with the cache folder of a scratch XDG_CACHE_HOME.
+class BuildLanguageModel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_cache = std::filesystem::temp_directory_path() /
+                  ("mavu-build-model-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_cache);
+        if (const char* saved = std::getenv("XDG_CACHE_HOME")) m_saved = saved;
+        ::setenv("XDG_CACHE_HOME", m_cache.c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_saved)
+            ::setenv("XDG_CACHE_HOME", m_saved->c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+        std::filesystem::remove_all(m_cache);
+    }
+    std::filesystem::path m_cache;
+    std::optional<std::string> m_saved;
+};
+
+#ifdef MAVU_TEST_WITH_SPHINX
+TEST_F(BuildLanguageModel, BuildsIntoTheCacheFolderAndSaysWhere) {
+    std::ostringstream out, err;
+    EXPECT_EQ(build_language_model(out, err), 0) << err.str();
+    const auto dir = (m_cache / "mavu" / "language-model").string();
+    EXPECT_EQ(out.str().rfind("mavu: built the command language model from ", 0), 0u) << out.str();
+    EXPECT_NE(out.str().find(" rule texts in " + dir + "\n"), std::string::npos) << out.str();
+    EXPECT_TRUE(std::filesystem::exists(dir + "/command.arpa"));
+    EXPECT_EQ(err.str(), "");
+}
+
+// A model that cannot be written is a failure of the build, not a build without the decoder.
+TEST_F(BuildLanguageModel, AFolderThatCannotBeMadeIsSaid) {
+    std::ofstream(m_cache.string()) << "a file where the cache folder would be";
+    std::ostringstream out, err;
+    EXPECT_EQ(build_language_model(out, err), 1);
+    EXPECT_EQ(err.str().rfind("mavu: cannot build the command language model: ", 0), 0u)
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+#else
+TEST_F(BuildLanguageModel, ABuildWithoutTheDecoderSaysSo) {
+    std::ostringstream out, err;
+    EXPECT_EQ(build_language_model(out, err), 1);
+    EXPECT_EQ(err.str(), "mavu: this build has no offline recogniser (pocketsphinx)\n");
+}
+#endif
 
 }  // namespace
 }  // namespace mavu

@@ -1,6 +1,6 @@
-# The Linux audio backends (espeak-ng speech; PulseAudio sessions, master volume and sound
-# files), built when MAVU_WITH_PULSEAUDIO is on and the libraries are found. Included from
-# src/CMakeLists.txt.
+# The Linux audio backends (espeak-ng speech; PulseAudio sessions, master volume, sound files
+# and the microphone), built when MAVU_WITH_PULSEAUDIO is on and the libraries are found.
+# Included from src/CMakeLists.txt.
 
 if(MAVU_WITH_PULSEAUDIO)
   find_package(PkgConfig QUIET)
@@ -17,39 +17,10 @@ if(MAVU_AUDIO_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/master_endpoint_pulse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/speech_espeak.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_player_pulse.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/voice_activity.cpp
     ${CMAKE_CURRENT_LIST_DIR}/microphone_pulse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audio.cpp)
-  target_link_libraries(mavu_platform_linux_audio PUBLIC mavu_platform PkgConfig::MAVU_AUDIO)
-
-  # Offline speech-to-text: pocketsphinx with its general English model, biased toward the
-  # commands by a language model built from the rule texts.
-  # Plain variables, not an imported target: Debian's pocketsphinx.pc names an include folder
-  # that does not exist, which an imported target refuses.
-  pkg_check_modules(MAVU_SPHINX QUIET pocketsphinx sphinxbase)
-  if(MAVU_SPHINX_FOUND)
-    pkg_get_variable(MAVU_SPHINX_MODEL_DIR pocketsphinx modeldir)
-    add_library(mavu_platform_linux_sphinx STATIC
-      ${CMAKE_CURRENT_LIST_DIR}/arpa_model.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/command_model.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/recogniser_sphinx.cpp)
-    set(mavu_sphinx_includes)
-    foreach(dir ${MAVU_SPHINX_INCLUDE_DIRS})
-      if(EXISTS ${dir})
-        list(APPEND mavu_sphinx_includes ${dir})
-      endif()
-    endforeach()
-    target_include_directories(mavu_platform_linux_sphinx SYSTEM PRIVATE ${mavu_sphinx_includes})
-    # sphinxbase.pc also names its audio capture library, which the microphone backend does not
-    # use: leaving it out keeps it (and its sound libraries) out of the program's memory.
-    set(mavu_sphinx_libraries ${MAVU_SPHINX_LINK_LIBRARIES})
-    list(FILTER mavu_sphinx_libraries EXCLUDE REGEX "sphinxad")
-    target_link_libraries(mavu_platform_linux_sphinx
-      PUBLIC mavu_platform_linux_audio mavu_base
-      PRIVATE mavu_platform_os ${mavu_sphinx_libraries})
-    target_compile_definitions(mavu_platform_linux_sphinx
-      PRIVATE MAVU_SPHINX_MODEL_DIR="${MAVU_SPHINX_MODEL_DIR}")
-  endif()
+  target_link_libraries(mavu_platform_linux_audio
+    PUBLIC mavu_platform mavu_platform_listening PkgConfig::MAVU_AUDIO)
 
   # The alarm sounds: their generator, and the shipped files where the backend looks for them
   # (share/mavu/sounds beside the folder of the executable, in the build tree and installed).

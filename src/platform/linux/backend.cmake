@@ -30,22 +30,25 @@ if(MAVU_WITH_DESKTOP)
     ${CMAKE_CURRENT_LIST_DIR}/notifier_dbus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unavailable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux_platform.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/native_linux.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/native_linux.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/native_recogniser_linux.cpp)
   if(TARGET mavu_platform_linux_audio)
     target_link_libraries(mavu_platform_linux PUBLIC mavu_platform_linux_audio)
-    target_compile_definitions(mavu_shell PRIVATE MAVU_WITH_MICROPHONE)
+    target_compile_definitions(mavu_platform_linux PRIVATE MAVU_WITH_MICROPHONE)
   else()
     target_sources(mavu_platform_linux PRIVATE ${CMAKE_CURRENT_LIST_DIR}/audio_unavailable.cpp)
+  endif()
+  # The recognisers the shell asks for through platform/native_recogniser.h.
+  target_link_libraries(mavu_platform_linux PRIVATE mavu_platform_listening)
+  if(TARGET mavu_platform_listening_sphinx)
+    target_link_libraries(mavu_platform_linux PRIVATE mavu_platform_listening_sphinx)
+    target_compile_definitions(mavu_platform_linux PRIVATE MAVU_WITH_SPHINX)
   endif()
   target_link_libraries(mavu_platform_linux
     PUBLIC mavu_platform
     PRIVATE mavu_platform_net X11::X11 X11::Xtst Qt5::DBus)
   target_sources(mavu_shell PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/console.cpp
     ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp)
-  if(TARGET mavu_platform_linux_sphinx)
-    target_link_libraries(mavu_shell PUBLIC mavu_platform_linux_sphinx)
-    target_compile_definitions(mavu_shell PRIVATE MAVU_WITH_SPHINX)
-  endif()
-  target_link_libraries(mavu_shell PUBLIC mavu_platform_linux PRIVATE mavu_platform_net)
+  target_link_libraries(mavu_shell PUBLIC mavu_platform_linux)
   target_compile_definitions(mavu PRIVATE MAVU_WITH_DESKTOP)
 endif()

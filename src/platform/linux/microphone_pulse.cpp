@@ -5,9 +5,9 @@
 
 #include <array>
 #include <memory>
-#include <new>
 
 #include "platform/errors.h"
+#include "platform/listening/phrase_capture.h"
 
 namespace mavu::linux_backend {
 namespace {
@@ -37,7 +37,8 @@ std::string microphone_error_text(int pa_error, const std::string& stage) {
     }
 }
 
-PulseMicrophone::PulseMicrophone(std::string source, VoiceActivitySettings settings)
+PulseMicrophone::PulseMicrophone(std::string source,
+                                 platform::listening::VoiceActivitySettings settings)
     : m_source(std::move(source)), m_settings(settings) {
     m_settings.sample_rate = k_sample_rate;
 }
@@ -59,29 +60,35 @@ std::unique_ptr<pa_simple, SimpleDeleter> open_record_stream(const std::string& 
     return stream;
 }
 
+// 20 ms: one detector frame.
+constexpr std::size_t k_chunk = PulseMicrophone::k_sample_rate / 50;
+
+// The open stream, read one chunk at a time.
+class RecordStream final : public platform::listening::FrameSource {
+  public:
+    explicit RecordStream(const std::string& source)
+        : m_stream(open_record_stream(source, k_chunk * sizeof(std::int16_t))) {}
+    std::span<const std::int16_t> read() override {
+        int error = 0;
+        if (pa_simple_read(m_stream.get(), m_chunk.data(), sizeof(m_chunk), &error) < 0)
+            throw platform::OsError(microphone_error_text(error, "read"));
+        return m_chunk;
+    }
+
+  private:
+    std::unique_ptr<pa_simple, SimpleDeleter> m_stream;
+    std::array<std::int16_t, k_chunk> m_chunk{};
+};
+
 }  // namespace
 
 void PulseMicrophone::check() {
-    open_record_stream(m_source, k_sample_rate / 50 * sizeof(std::int16_t));
+    open_record_stream(m_source, k_chunk * sizeof(std::int16_t));
 }
 
 std::vector<std::int16_t> PulseMicrophone::capture() {
-    constexpr std::size_t k_chunk = k_sample_rate / 50;  // 20 ms: one detector frame
-    const auto stream = open_record_stream(m_source, k_chunk * sizeof(std::int16_t));
-    int error = 0;
-    try {
-        VoiceActivityDetector detector(m_settings);
-        std::array<std::int16_t, k_chunk> chunk{};
-        while (detector.state() != VoiceActivityDetector::State::Done) {
-            if (pa_simple_read(stream.get(), chunk.data(), sizeof(chunk), &error) < 0)
-                throw platform::OsError(microphone_error_text(error, "read"));
-            detector.feed(chunk);
-        }
-        return detector.phrase();
-    } catch (const std::bad_alloc&) {
-        // The loop tells the out-of-memory case by this number.
-        throw platform::OsError("[Errno -9992] Insufficient memory while recording");
-    }
+    RecordStream stream(m_source);
+    return platform::listening::capture_phrase(stream, m_settings);
 }
 
 }  // namespace mavu::linux_backend

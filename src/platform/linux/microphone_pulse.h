@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/voice_activity.h"
+#include "platform/listening/voice_activity.h"
+#include "platform/microphone.h"
 
 namespace mavu::linux_backend {
 
@@ -17,24 +18,23 @@ namespace mavu::linux_backend {
 /// microphone that went away.
 std::string microphone_error_text(int pa_error, const std::string& stage);
 
-class PulseMicrophone {
+class PulseMicrophone final : public platform::Microphone {
   public:
     static constexpr unsigned k_sample_rate = 16000;
 
     /// source: a PulseAudio source name; empty means the server's default source.
-    explicit PulseMicrophone(std::string source = {}, VoiceActivitySettings settings = {});
+    explicit PulseMicrophone(std::string source = {},
+                             platform::listening::VoiceActivitySettings settings = {});
 
-    /// Opens the microphone and closes it again. Throws platform::OsError as capture does.
-    void check();
-
-    /// Waits as long as it takes for speech, records until the speaker stops (at most the
-    /// detector's limit) and returns the phrase. Throws platform::OsError when the microphone
-    /// cannot be opened or read.
-    std::vector<std::int16_t> capture();
+    void check() override;
+    /// The phrase is cut by the detector (platform::listening::capture_phrase); the stream is
+    /// read in 20 ms fragments, one detector frame each.
+    std::vector<std::int16_t> capture() override;
+    unsigned sample_rate() const override { return k_sample_rate; }
 
   private:
     std::string m_source;
-    VoiceActivitySettings m_settings;
+    platform::listening::VoiceActivitySettings m_settings;
 };
 
 }  // namespace mavu::linux_backend

@@ -13,10 +13,6 @@ if(TARGET mavu_platform_linux_audio)
     MAVU_SOURCE_SOUNDS="${PROJECT_SOURCE_DIR}/resources/sounds"
     MAVU_BUILD_SOUNDS="${PROJECT_BINARY_DIR}/share/mavu/sounds")
 
-  mavu_test(voice_activity_test unit
-    SOURCES ${audio_dir}/voice_activity_test.cpp
-    LIBS mavu_platform_linux_audio)
-
   add_executable(pulse_tone_player ${audio_dir}/pulse_tone_player.cpp)
   target_link_libraries(pulse_tone_player PRIVATE PkgConfig::MAVU_AUDIO)
 
@@ -39,13 +35,12 @@ if(TARGET mavu_platform_linux_audio)
     set_tests_properties(audio.${name} PROPERTIES LABELS audio TIMEOUT 180)
   endforeach()
 
-  if(TARGET mavu_platform_linux_sphinx)
+  # Phrases spoken by espeak-ng, for the offline recogniser's tests (platform/listening) and
+  # its benchmark.
+  if(TARGET mavu_platform_listening_sphinx)
     add_library(mavu_spoken_corpus STATIC ${audio_dir}/spoken_corpus.cpp)
     target_include_directories(mavu_spoken_corpus PUBLIC ${audio_dir})
     target_link_libraries(mavu_spoken_corpus PUBLIC PkgConfig::MAVU_AUDIO)
-    mavu_test(offline_recogniser_test recognition
-      SOURCES ${audio_dir}/offline_recogniser_test.cpp
-      LIBS mavu_platform_linux_sphinx mavu_spoken_corpus mavu_shell)
   endif()
 
   # Spoken replies across a restart of the sound server: the test runs a daemon of its own.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 
 /// The corpus: sentences of lower-case words. The model adds "<s>" and "</s>" itself.
 std::string arpa_trigram_model(const std::vector<std::vector<std::string>>& sentences,
                                double discount = 0.5);
 
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform::listening

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 
 /// The general English model of pocketsphinx: acoustic model folder, dictionary, n-gram model.
 struct GeneralModel {
@@ -50,8 +50,8 @@ std::vector<std::string> corpus_words(std::string_view text);
 /// CMU phones ("M AA V UW") for espeak-ng's phoneme mnemonics ("m'A:vu:").
 std::string cmu_phones_from_espeak(std::string_view espeak);
 
-/// espeak-ng's phonemes of one word (the espeak-ng program, American English). Throws
-/// std::runtime_error when the program cannot be run.
+/// espeak-ng's phonemes of one word (the espeak-ng program, American English, started through
+/// program_output). Throws std::runtime_error when the program cannot be run.
 std::string espeak_phonemes(const std::string& word);
 
 /// How many of the general model's words the biased decoder listens for besides the corpus's:
@@ -70,7 +70,12 @@ bool command_model_current(const CommandModelFiles& files, const std::vector<std
 void build_command_model(const CommandModelFiles& files, const std::vector<std::string>& texts,
                          const GeneralModel& general);
 
+/// Builds the model of the texts into the default folder whether or not it is current, and
+/// returns the folder. Throws std::runtime_error when the general model is missing or the model
+/// cannot be built.
+std::string rebuild_default_command_model(const std::vector<std::string>& texts);
+
 /// The casing table of a built model.
 std::map<std::string, std::string> read_casing(const CommandModelFiles& files);
 
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform::listening

@@ -1,12 +1,19 @@
-#include "platform/linux/voice_activity.h"
+#include "platform/listening/voice_activity.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <new>
 #include <random>
+#include <stdexcept>
 
-namespace mavu::linux_backend {
+#include "platform/errors.h"
+#include "platform/listening/phrase_capture.h"
+
+namespace mavu::platform::listening {
 namespace {
 
 constexpr unsigned k_rate = 16000;
@@ -104,5 +111,97 @@ TEST(VoiceActivity, SamplesAfterTheEndAreNotTaken) {
     EXPECT_EQ(detector.phrase().size(), size);
 }
 
+// A microphone stream over a recorded signal, handed over in uneven chunks as a sound server
+// does. Past the end of the signal it fails: a capture that reads too far shows.
+class RecordedStream final : public FrameSource {
+  public:
+    explicit RecordedStream(std::vector<std::int16_t> samples) : m_samples(std::move(samples)) {}
+    std::span<const std::int16_t> read() override {
+        if (m_at >= m_samples.size()) throw std::logic_error("read past the end of the signal");
+        m_last = std::min(m_chunk, m_samples.size() - m_at);
+        m_chunk = m_chunk * 7 % 911 + 50;
+        const std::span<const std::int16_t> chunk(m_samples.data() + m_at, m_last);
+        m_at += m_last;
+        return chunk;
+    }
+    std::size_t position() const { return m_at; }
+    std::size_t last_chunk() const { return m_last; }
+
+  private:
+    std::vector<std::int16_t> m_samples;
+    std::size_t m_at = 0;
+    std::size_t m_chunk = 137;
+    std::size_t m_last = 0;
+};
+
+// Where the detector, fed one sample at a time from `from` on, ends the phrase.
+std::size_t phrase_end(const std::vector<std::int16_t>& samples, std::size_t from) {
+    VoiceActivityDetector detector;
+    for (std::size_t i = from; i < samples.size(); ++i)
+        if (detector.feed({&samples[i], 1}) == VoiceActivityDetector::State::Done) return i + 1;
+    return samples.size() + 1;
+}
+
+// Each capture takes one phrase and stops reading in the chunk where the phrase ends, so two
+// phrases with a pause between them are two captures from the same stream.
+TEST(PhraseCapture, EachCaptureTakesOnePhraseAndReadsNoFurther) {
+    const auto samples = signal({{1.0, -60}, {1.0, -20}, {2.0, -60}, {1.5, -20}, {2.0, -60}});
+    RecordedStream stream(samples);
+    const auto first = capture_phrase(stream, {});
+    EXPECT_NEAR(static_cast<double>(first.size()) / k_rate, 0.34 + 1.0 + 0.7, 0.1);
+    const auto end = phrase_end(samples, 0);
+    EXPECT_LE(end, stream.position());
+    EXPECT_GT(end, stream.position() - stream.last_chunk());
+    const auto second = capture_phrase(stream, {});
+    EXPECT_NEAR(static_cast<double>(second.size()) / k_rate, 0.34 + 1.5 + 0.7, 0.1);
+}
+
+TEST(PhraseCapture, TheDetectorSettingsApply) {
+    RecordedStream stream(signal({{1.0, -60}, {6.0, -20}, {2.0, -60}}));
+    VoiceActivitySettings settings;
+    settings.max_phrase_seconds = 3.0;
+    EXPECT_NEAR(static_cast<double>(capture_phrase(stream, settings).size()) / k_rate, 3.0, 0.01);
+}
+
+// A stream that fails after a while, the way the system's microphone fails.
+class FailingStream final : public FrameSource {
+  public:
+    explicit FailingStream(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    std::span<const std::int16_t> read() override {
+        if (++m_reads > 10) m_fail();
+        return m_quiet;
+    }
+
+  private:
+    std::function<void()> m_fail;
+    int m_reads = 0;
+    std::array<std::int16_t, 320> m_quiet{};
+};
+
+TEST(PhraseCapture, TheStreamsErrorsPassAndALackOfMemoryIsTheLoopsNumber) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"the microphone went away",
+         [] { throw OsError("[Errno -9985] Device unavailable: the microphone went away"); },
+         "[Errno -9985] Device unavailable: the microphone went away"},
+        {"out of memory", [] { throw std::bad_alloc(); },
+         "[Errno -9992] Insufficient memory while recording"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingStream stream(c.fail);
+        try {
+            capture_phrase(stream, {});
+            ADD_FAILURE() << "the capture went on";
+        } catch (const OsError& e) {
+            EXPECT_EQ(std::string(e.what()), c.text);
+        }
+    }
+}
+
 }  // namespace
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform::listening

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 
 struct VoiceActivitySettings {
     unsigned sample_rate = 16000;
@@ -75,4 +75,4 @@ class VoiceActivityDetector {
     int m_voiced_frames = 0;
 };
 
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform::listening

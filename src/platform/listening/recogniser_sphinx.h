@@ -2,18 +2,19 @@
 // Offline speech-to-text with pocketsphinx: the general English model, biased toward the
 // assistant's commands by interpolating it with the command model, and the microphone.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/linux/command_model.h"
-#include "platform/linux/microphone_pulse.h"
+#include "platform/listening/command_model.h"
+#include "platform/microphone.h"
 #include "platform/recogniser.h"
 
 struct ps_decoder_s;
 
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 
 struct SphinxOptions {
     explicit SphinxOptions(GeneralModel general_model = GeneralModel::installed(),
@@ -67,17 +68,26 @@ std::string written_transcript(const std::string& words,
                                const std::map<std::string, std::string>& casing);
 
 /// The microphone and the offline decoder as the listening loop's recogniser.
-class OfflineRecogniser final : public platform::Recogniser {
+class OfflineRecogniser final : public Recogniser {
   public:
-    OfflineRecogniser(std::unique_ptr<PulseMicrophone> microphone,
+    OfflineRecogniser(std::unique_ptr<Microphone> microphone,
                       std::unique_ptr<SphinxDecoder> decoder)
         : m_microphone(std::move(microphone)), m_decoder(std::move(decoder)) {}
-    platform::Phrase listen() override;
-    std::string recognise(const platform::Phrase& phrase, const std::string& language) override;
+    Phrase listen() override;
+    std::string recognise(const Phrase& phrase, const std::string& language) override;
 
   private:
-    std::unique_ptr<PulseMicrophone> m_microphone;
+    std::unique_ptr<Microphone> m_microphone;
     std::unique_ptr<SphinxDecoder> m_decoder;
 };
 
-}  // namespace mavu::linux_backend
+/// The offline recogniser on the microphone, with the installed general model and the command
+/// model of the texts in its default folder. The general model is looked for first and the
+/// microphone opened once next (OsError), so that neither failure waits for a model to be
+/// built; a command model that is not current is then built, after building has been told a
+/// line saying so (it takes a few seconds). Throws std::runtime_error saying what is missing.
+std::unique_ptr<Recogniser> make_offline_recogniser(
+    std::unique_ptr<Microphone> microphone, const std::vector<std::string>& command_texts,
+    const std::function<void(const std::string& line)>& building);
+
+}  // namespace mavu::platform::listening

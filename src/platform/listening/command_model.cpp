@@ -1,9 +1,4 @@
-#include "platform/linux/command_model.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/listening/command_model.h"
 
 #include <algorithm>
 #include <array>
@@ -19,12 +14,11 @@
 #include <sphinxbase/logmath.h>
 #include <sphinxbase/ngram_model.h>
 
-#include "platform/linux/arpa_model.h"
+#include "platform/listening/arpa_model.h"
+#include "platform/listening/program_output.h"
 #include "platform/paths.h"
 
-extern char** environ;
-
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,37 +78,6 @@ constexpr std::array<PhoneMap, 76> k_phones = {{
     {"r", "R"},       {"w", "W"},       {"j", "Y"},       {"x", "K"},      {"C", "HH"},
     {"R", "R"},
 }};
-
-// Runs espeak-ng with the argument vector and returns what it printed.
-std::string run_espeak(const std::vector<std::string>& argv) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("espeak-ng: no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    if (started == 0) {
-        char buf[512];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-            text.append(buf, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    if (started != 0) throw std::runtime_error("espeak-ng cannot be started");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("espeak-ng failed");
-    return text;
-}
 
 // The entries of the dictionary whose words are in the set ("read(2) R EH D" included), and
 // the words it has.
@@ -247,7 +210,7 @@ std::string cmu_phones_from_espeak(std::string_view espeak) {
 }
 
 std::string espeak_phonemes(const std::string& word) {
-    auto text = run_espeak({"espeak-ng", "-q", "-x", "-v", "en-us", word});
+    auto text = program_output({"espeak-ng", "-q", "-x", "-v", "en-us", word});
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.erase(0, 1);
@@ -343,6 +306,14 @@ void build_command_model(const CommandModelFiles& files, const std::vector<std::
     write(files.texts(), joined_texts(texts));
 }
 
+std::string rebuild_default_command_model(const std::vector<std::string>& texts) {
+    const auto general = GeneralModel::installed();
+    if (const auto missing = general.missing()) throw std::runtime_error(*missing);
+    const CommandModelFiles files{default_command_model_dir()};
+    build_command_model(files, texts, general);
+    return files.dir;
+}
+
 std::map<std::string, std::string> read_casing(const CommandModelFiles& files) {
     std::map<std::string, std::string> casing;
     std::ifstream in(files.casing());
@@ -350,4 +321,4 @@ std::map<std::string, std::string> read_casing(const CommandModelFiles& files) {
     return casing;
 }
 
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform::listening

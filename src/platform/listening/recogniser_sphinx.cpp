@@ -1,4 +1,4 @@
-#include "platform/linux/recogniser_sphinx.h"
+#include "platform/listening/recogniser_sphinx.h"
 
 #include <pocketsphinx.h>
 
@@ -11,7 +11,7 @@
 #include "base/spoken_numbers.h"
 #include "platform/errors.h"
 
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 namespace {
 
 struct NgramDeleter {
@@ -136,15 +136,33 @@ std::string written_transcript(const std::string& words,
     return written_numbers(out);
 }
 
-platform::Phrase OfflineRecogniser::listen() {
-    return platform::Phrase{m_microphone->capture(), PulseMicrophone::k_sample_rate, {}};
+Phrase OfflineRecogniser::listen() {
+    return Phrase{m_microphone->capture(), m_microphone->sample_rate(), {}};
 }
 
-std::string OfflineRecogniser::recognise(const platform::Phrase& phrase, const std::string&) {
+std::string OfflineRecogniser::recognise(const Phrase& phrase, const std::string&) {
     if (!phrase.text.empty()) return phrase.text;
     const auto text = m_decoder->decode(phrase.samples);
-    if (text.empty()) throw platform::SpeechNotRecognised("no words were recognised");
+    if (text.empty()) throw SpeechNotRecognised("no words were recognised");
     return text;
 }
 
-}  // namespace mavu::linux_backend
+std::unique_ptr<Recogniser> make_offline_recogniser(
+    std::unique_ptr<Microphone> microphone, const std::vector<std::string>& command_texts,
+    const std::function<void(const std::string& line)>& building) {
+    const auto general = GeneralModel::installed();
+    if (const auto missing = general.missing()) throw std::runtime_error(*missing);
+    // The microphone first: without one, building the model would be time lost.
+    microphone->check();
+    const CommandModelFiles files{default_command_model_dir()};
+    if (!command_model_current(files, command_texts)) {
+        if (building)
+            building("building the offline recogniser's command language model in " + files.dir +
+                     " (a few seconds)");
+        build_command_model(files, command_texts, general);
+    }
+    auto decoder = std::make_unique<SphinxDecoder>(SphinxOptions(general, files.dir));
+    return std::make_unique<OfflineRecogniser>(std::move(microphone), std::move(decoder));
+}
+
+}  // namespace mavu::platform::listening

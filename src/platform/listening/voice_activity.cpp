@@ -1,9 +1,9 @@
-#include "platform/linux/voice_activity.h"
+#include "platform/listening/voice_activity.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 namespace {
 
 // Level of digital silence; log10(0) has none.
@@ -99,4 +99,4 @@ void VoiceActivityDetector::frame_done() {
     }
 }
 
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform::listening

@@ -8,16 +8,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "core/text.h"
-#include "platform/linux/command_model.h"
-#include "platform/linux/recogniser_sphinx.h"
+#include "fake_microphone.h"
+#include "platform/listening/command_model.h"
+#include "platform/listening/recogniser_sphinx.h"
 #include "shell/command_phrases.h"
 #include "spoken_corpus.h"
 
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 namespace {
 
 class OfflineRecogniserTest : public ::testing::Test {
@@ -147,5 +149,73 @@ TEST(CommandModel, CorpusHoldsTheTextsTheirWakeFormsAndSpokenNumbers) {
     EXPECT_TRUE(sums);
 }
 
+// The offline recogniser made as the assistant makes it, with its command model in the cache
+// folder of a scratch XDG_CACHE_HOME.
+class OfflineRecogniserStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_cache =
+            std::filesystem::temp_directory_path() / ("mavu-cache-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_cache);
+        const char* saved = std::getenv("XDG_CACHE_HOME");
+        m_saved = saved ? std::optional<std::string>(saved) : std::nullopt;
+        ::setenv("XDG_CACHE_HOME", m_cache.c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_saved)
+            ::setenv("XDG_CACHE_HOME", m_saved->c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+        std::filesystem::remove_all(m_cache);
+    }
+    std::unique_ptr<Recogniser> make(std::unique_ptr<Microphone> microphone) {
+        return make_offline_recogniser(std::move(microphone), m_texts,
+                                       [this](const std::string& line) { m_said.push_back(line); });
+    }
+
+    std::filesystem::path m_cache;
+    std::optional<std::string> m_saved;
+    const std::vector<std::string> m_texts = {"what time is it", "Mavu repeat what I said"};
+    std::vector<std::string> m_said;
+};
+
+// Without a microphone the recogniser fails at once: no model is built for nothing.
+TEST_F(OfflineRecogniserStart, AMicrophoneThatCannotBeOpenedFailsBeforeTheModelIsBuilt) {
+    int checks = 0;
+    const std::string no_microphone = "[Errno -9996] Invalid input device: no microphone";
+    try {
+        make(std::make_unique<test::FakeMicrophone>(&checks, no_microphone));
+        FAIL() << "a recogniser without a microphone was made";
+    } catch (const OsError& e) {
+        EXPECT_EQ(std::string(e.what()), no_microphone);
+    }
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(m_said.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_cache));
+}
+
+// The model is built, and said to be, once; a later start finds it current.
+TEST_F(OfflineRecogniserStart, BuildsTheCommandModelOnceAndListensToTheMicrophone) {
+    int checks = 0;
+    auto microphone = std::make_unique<test::FakeMicrophone>(&checks);
+    microphone->phrases.push_back(std::vector<std::int16_t>(1600, 7));
+    const auto recogniser = make(std::move(microphone));
+    const auto dir = (m_cache / "mavu" / "language-model").string();
+    ASSERT_EQ(m_said.size(), 1u);
+    EXPECT_EQ(m_said[0], "building the offline recogniser's command language model in " + dir +
+                             " (a few seconds)");
+    EXPECT_TRUE(command_model_current({dir}, m_texts));
+    const auto phrase = recogniser->listen();
+    EXPECT_EQ(phrase.samples, std::vector<std::int16_t>(1600, 7));
+    EXPECT_EQ(phrase.sample_rate, 16000u);
+    Phrase typed;
+    typed.text = "what time is it";
+    EXPECT_EQ(recogniser->recognise(typed, "en-US"), "what time is it");
+
+    make(std::make_unique<test::FakeMicrophone>(&checks));
+    EXPECT_EQ(m_said.size(), 1u);
+    EXPECT_EQ(checks, 2);
+}
+
 }  // namespace
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform::listening

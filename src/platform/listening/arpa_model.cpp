@@ -1,4 +1,4 @@
-#include "platform/linux/arpa_model.h"
+#include "platform/listening/arpa_model.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-namespace mavu::linux_backend {
+namespace mavu::platform::listening {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -113,4 +113,4 @@ std::string arpa_trigram_model(const std::vector<Words>& sentences, double disco
     return out.str();
 }
 
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform::listening

@@ -1,0 +1,52 @@
+# The listening code every system shares: the voice-activity detector that cuts phrases out of
+# a microphone's audio, the command model's corpus and ARPA writer, the online recogniser (a
+# microphone and the transcription client) and, where pocketsphinx is found, the offline
+# decoder. A system's backend adds only its microphone. Included from src/CMakeLists.txt.
+
+add_library(mavu_platform_listening STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/voice_activity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/phrase_capture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/arpa_model.cpp)
+target_link_libraries(mavu_platform_listening PUBLIC mavu_platform)
+# The online recogniser needs the transcription client (over libcurl today).
+if(TARGET mavu_platform_net)
+  target_sources(mavu_platform_listening PRIVATE ${CMAKE_CURRENT_LIST_DIR}/recogniser_online.cpp)
+  target_link_libraries(mavu_platform_listening PUBLIC mavu_platform_net)
+endif()
+# Starting another program (espeak-ng for the command model's pronunciations) is the system's
+# own: each system's file implements program_output.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  target_sources(mavu_platform_listening PRIVATE
+    ${PROJECT_SOURCE_DIR}/src/platform/linux/program_output_posix.cpp)
+endif()
+
+# Offline speech-to-text: pocketsphinx with its general English model, biased toward the
+# commands by a language model built from the rule texts.
+# Plain variables, not an imported target: Debian's pocketsphinx.pc names an include folder
+# that does not exist, which an imported target refuses.
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(MAVU_SPHINX QUIET pocketsphinx sphinxbase)
+endif()
+if(MAVU_SPHINX_FOUND)
+  pkg_get_variable(MAVU_SPHINX_MODEL_DIR pocketsphinx modeldir)
+  add_library(mavu_platform_listening_sphinx STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/command_model.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recogniser_sphinx.cpp)
+  set(mavu_sphinx_includes)
+  foreach(dir ${MAVU_SPHINX_INCLUDE_DIRS})
+    if(EXISTS ${dir})
+      list(APPEND mavu_sphinx_includes ${dir})
+    endif()
+  endforeach()
+  target_include_directories(mavu_platform_listening_sphinx SYSTEM PRIVATE ${mavu_sphinx_includes})
+  # sphinxbase.pc also names its audio capture library, which the microphone backends do not
+  # use: leaving it out keeps it (and its sound libraries) out of the program's memory.
+  set(mavu_sphinx_libraries ${MAVU_SPHINX_LINK_LIBRARIES})
+  list(FILTER mavu_sphinx_libraries EXCLUDE REGEX "sphinxad")
+  target_link_libraries(mavu_platform_listening_sphinx
+    PUBLIC mavu_platform_listening mavu_base
+    PRIVATE mavu_platform_os ${mavu_sphinx_libraries})
+  target_compile_definitions(mavu_platform_listening_sphinx
+    PRIVATE MAVU_SPHINX_MODEL_DIR="${MAVU_SPHINX_MODEL_DIR}")
+endif()

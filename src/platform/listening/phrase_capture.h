@@ -1,0 +1,30 @@
+#pragma once
+// One phrase from a microphone's stream of audio. Where the phrase begins and ends is the
+// voice-activity detector's choice, the same on every system; a system's microphone only opens
+// its stream and hands over what it reads.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/listening/voice_activity.h"
+
+namespace mavu::platform::listening {
+
+/// The audio of one open microphone stream: 16-bit mono samples at the detector's rate.
+class FrameSource {
+  public:
+    virtual ~FrameSource() = default;
+    /// The next samples, as many as the system hands over at once; waits until there are some.
+    /// The span stays valid until the next call. Throws OsError when the stream cannot be read.
+    virtual std::span<const std::int16_t> read() = 0;
+};
+
+/// Reads from the source until the detector has a complete phrase, and returns it. Nothing is
+/// read after the phrase's end. A lack of memory on the way becomes an OsError holding
+/// "[Errno -9992]", the number the listening loop answers; the source's own errors pass as
+/// they are.
+std::vector<std::int16_t> capture_phrase(FrameSource& source,
+                                         const VoiceActivitySettings& settings);
+
+}  // namespace mavu::platform::listening
