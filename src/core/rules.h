@@ -214,6 +214,13 @@ class RuleList {
     };
     const Compiled& compiled() const;
 
+    enum class Visited { Unchanged, MayHaveRewritten };
+    using RuleVisitor = std::function<Visited(const Group&, const Rule&)>;
+    /// Evaluates the list on the utterance as run() and match() both do: statements rewrite it,
+    /// and in each group the first rule whose predicate holds goes to visit, which decides what
+    /// to do with it. A rule that ran a handler makes the utterance be scanned again.
+    void walk(std::string& said, const RuleVisitor& visit) const;
+
     Mode m_mode;
     std::vector<std::variant<Group, NamedStatement>> m_items;
     std::size_t m_rules = 0;

@@ -214,6 +214,35 @@ TEST_F(RulesTest, MatchNamesTheRulesThatWouldActWithoutRunningThem) {
               (std::vector<std::string>{"rock", "Mavu", "Mavu", "rock", "rock"}));
 }
 
+TEST_F(RulesTest, MatchNamesTheRulesThatRunWouldRunInTheSameOrder) {
+    // Statements that rewrite, one that leaves the text alone, and groups that a rewrite opens
+    // or closes: run() and match() must take the same rules for every utterance. Each handler
+    // notes its group and family, as match() names them.
+    RuleList list(Mode::Wake);
+    const auto family = [this](std::string group, std::string name, std::vector<Rule> rules) {
+        for (auto& r : rules) r.act = note(group + " " + name);
+        return mavu::Run(name, std::move(rules));
+    };
+    const Handler none;
+    list.add_group("W1", {family("W1", "outcome", {unguarded(has("rock"), none)})});
+    list.add_group("W2", {family("W2", "greeting", {rule(eq("Mavu"), none)})});
+    list.add_statement("no change", [](std::string& said) { said += ""; });
+    list.add_group("W3", {family("W3", "pieces", {rule(has("pieces"), none)})});
+    list.add_statement("rewrite", [](std::string& said) {
+        for (auto p = said.find("pieces"); p != std::string::npos; p = said.find("pieces"))
+            said.replace(p, 6, "scissors");
+    });
+    list.add_group("W4", {family("W4", "scissors",
+                                 {unguarded(has("scissors"), none), rule(has("Mavu"), none)})});
+    list.add_group("W5", {family("W5", "late", {rule(starts("Mavu") || has("rock"), none)})});
+    for (const std::string said : {"Mavu", "rock", "pieces", "Mavu pieces", "rock pieces Mavu",
+                                   "scissors", "Mavu rock", "Mavu scissors", "nothing", ""}) {
+        std::vector<std::string> matched;
+        for (const auto& hit : list.match(said)) matched.push_back(hit.group + " " + hit.family);
+        EXPECT_EQ(run(list, said), matched) << said;
+    }
+}
+
 TEST_F(RulesTest, RunReportsEachActingRuleBeforeItsHandler) {
     RuleList list(Mode::Wake);
     list.add_group(
