@@ -114,8 +114,8 @@ Run echo_memory(EchoState& state, Mode mode) {
     };
     // In wake mode the reply runs on without a space; in a conversation it has one.
     const auto repeat_said = [](Turn& t) {
-        t.state().repeat = t.state().previoussaid;
-        t.say((t.wake() ? "You said" : "You said ") + t.state().previoussaid);
+        t.state().repeat = t.state().previous_said;
+        t.say((t.wake() ? "You said" : "You said ") + t.state().previous_said);
     };
     const auto repeat_reply = [](Turn& t) {
         t.show(t.state().repeat);

@@ -97,8 +97,7 @@ void take_note(Turn& t) {
     keys.press("enter");
     t.reply("Sticky Notes opened");
     std::string text = t.said();
-    const auto fillers = std::span(k_note_fillers);
-    remove_fillers(text, t.wake() ? fillers : fillers.first(fillers.size() - 1));
+    remove_fillers(text, t.fillers(k_note_fillers));
     t.io().speech.mavu_write(text);
     t.reply("I wrote it");
 }

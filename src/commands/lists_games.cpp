@@ -152,7 +152,7 @@ void add_outcomes(Rows& rows, ListsState& s, std::string_view user) {
         row.conversation = {when(game) && has(user)};
         row.act = [&s, user](Turn& t) {
             t.say(std::string(outcome(user, *s.rps)) + *s.rps);
-            if (t.wake()) t.state().w += 1;
+            t.open_conversation();
         };
         row.after = After::KeepMode;
         row.guard = Guard::Unguarded;

@@ -112,11 +112,6 @@ constexpr auto k_search_fillers_wake =
 constexpr auto k_search_fillers =
     joined(k_search_fillers_head, k_search_fillers_tail, k_want_to_watch, k_wake_word);
 
-std::span<const std::string_view> video_fillers(const Turn& t) {
-    std::span<const std::string_view> all = k_video_fillers;
-    return t.wake() ? all : all.first(all.size() - 1);
-}
-
 std::span<const std::string_view> search_fillers(const Turn& t) {
     if (t.wake()) return k_search_fillers_wake;
     return k_search_fillers;
@@ -134,7 +129,7 @@ std::string google_search(const Settings& s, const std::string& text) {
 Handler video_search(const char* reply, std::string Settings::*site) {
     return [reply, site](Turn& t) {
         t.reply(reply);
-        remove_fillers(t.said(), video_fillers(t));
+        remove_fillers(t.said(), t.fillers(k_video_fillers));
         open(t, t.io().settings.*site + "/results?search_query=" + url_component(t.said()));
     };
 }

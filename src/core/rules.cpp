@@ -296,16 +296,14 @@ void RuleList::walk(std::string& said, const RuleVisitor& visit) const {
 }
 
 void RuleList::run(Turn& turn) const {
-    auto& st = turn.state();
     platform::RuleReport* report = turn.io().os.rules;
-    walk(st.said, [&](const Group& group, const Rule& r) {
-        if (r.guard == Guard::Guarded && st.c != 0) return Visited::Unchanged;
-        if (r.guard == Guard::Guarded) st.c += 1;
+    walk(turn.said(), [&](const Group& group, const Rule& r) {
+        const bool guarded = r.guard == Guard::Guarded;
+        if (guarded && turn.handled()) return Visited::Unchanged;
+        if (guarded) turn.mark_handled();
         if (report) report->rule_acted(group.name, r.family, kind_text(r.guard));
         r.act(turn);
-        if (r.guard == Guard::Guarded && m_mode == Mode::Wake &&
-            r.after == After::EnterConversation)
-            st.w += 1;
+        if (guarded && r.after == After::EnterConversation) turn.open_conversation();
         // The handler may have rewritten the utterance for the rules after it.
         return Visited::MayHaveRewritten;
     });

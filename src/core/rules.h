@@ -87,7 +87,7 @@ using Handler = std::function<void(Turn&)>;
 /// Guarded rules act only while the utterance is unhandled, and count as handling it.
 /// Unguarded rules act whenever their predicate holds and never count.
 enum class Guard { Guarded, Unguarded };
-/// What a guarded wake-mode rule does to the wake counter once its handler has returned.
+/// Whether a guarded wake-mode rule opens a conversation once its handler has returned.
 enum class After { EnterConversation, KeepMode };
 
 struct Rule {

@@ -24,8 +24,9 @@ TEST(RuleListsTest, EmptyUtteranceMatchesNoRuleInEitherList) {
         UtteranceState state;
         Turn turn(state, fixture.services(), list->mode());
         list->run(turn);
-        EXPECT_EQ(state.c, 0);
-        EXPECT_EQ(state.w, 0);
+        EXPECT_FALSE(turn.handled());
+        EXPECT_EQ(turn.openings(), 0);
+        EXPECT_FALSE(turn.ends_conversation());
         EXPECT_EQ(state.said, "");
     }
     EXPECT_EQ(fixture.trace(), "");

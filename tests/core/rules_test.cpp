@@ -17,10 +17,11 @@ class RulesTest : public ::testing::Test {
     // Runs the list on the utterance; returns the names of the handlers that ran, in order.
     std::vector<std::string> run(const RuleList& list, const std::string& said) {
         state.said = said;
-        state.c = 0;
         Turn turn(state, fixture.services(), list.mode());
         ran.clear();
         list.run(turn);
+        handled = turn.handled();
+        openings = turn.openings();
         return ran;
     }
     Handler note(std::string name) {
@@ -30,6 +31,9 @@ class RulesTest : public ::testing::Test {
     testing::SimFixture fixture;
     UtteranceState state;
     std::vector<std::string> ran;
+    // What the last run's turn recorded.
+    bool handled = false;
+    int openings = 0;
 };
 
 TEST_F(RulesTest, PredicatesFollowTheNotation) {
@@ -73,10 +77,10 @@ TEST_F(RulesTest, FirstHoldingGuardedRuleHandlesAndLaterGuardedRulesDoNothing) {
                    {{rule(has("alpha"), note("g1 alpha")), rule(has("beta"), note("g1 beta"))}});
     list.add_group("G2", {{rule(has("beta"), note("g2 beta"))}});
     EXPECT_EQ(run(list, "beta"), std::vector<std::string>{"g1 beta"});
-    EXPECT_EQ(state.c, 1);
+    EXPECT_TRUE(handled);
     EXPECT_EQ(run(list, "alpha beta"), std::vector<std::string>{"g1 alpha"});
     EXPECT_EQ(run(list, "gamma"), std::vector<std::string>{});
-    EXPECT_EQ(state.c, 0);
+    EXPECT_FALSE(handled);
 }
 
 TEST_F(RulesTest, GroupStopsAtItsFirstHoldingPredicateEvenWhenHandled) {
@@ -94,27 +98,25 @@ TEST_F(RulesTest, UnguardedRulesRunWheneverTheyHoldAndNeverCount) {
     RuleList list(Mode::Wake);
     list.add_group("outcome", {{unguarded(has("rock"), note("outcome"))}});
     list.add_group("bare", {{rule(has("Mavu"), note("hello there"))}});
-    state.w = 0;
     EXPECT_EQ(run(list, "Mavu rock"), (std::vector<std::string>{"outcome", "hello there"}));
-    EXPECT_EQ(state.c, 1);
-    EXPECT_EQ(state.w, 1);  // only the guarded handler raised it
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(openings, 1);  // only the guarded handler asked for it
 }
 
 TEST_F(RulesTest, WakeModeHandlersEnterConversationUnlessTheyKeepTheMode) {
     RuleList wake(Mode::Wake);
     wake.add_group(
         "G", {{rule(has("goodbye"), note("bye"), After::KeepMode), rule(has("Mavu"), note("hi"))}});
-    state.w = 0;
     run(wake, "Mavu goodbye");
-    EXPECT_EQ(state.w, 0);
+    EXPECT_EQ(openings, 0);
     run(wake, "Mavu");
-    EXPECT_EQ(state.w, 1);
+    EXPECT_EQ(openings, 1);
 
     RuleList conversation(Mode::Conversation);
     conversation.add_group("G", {{rule(has("Mavu"), note("hi"))}});
-    state.w = 1;
     run(conversation, "Mavu");
-    EXPECT_EQ(state.w, 1);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(openings, 0);
 }
 
 TEST_F(RulesTest, StatementRewritesForEveryLaterRuleHandledOrNot) {
@@ -175,12 +177,10 @@ TEST_F(RulesTest, FamilyRowsMakeOneWakeRuleAndAConversationRunEach) {
     EXPECT_EQ(wake.rule_count(), 2u);
     EXPECT_EQ(conversation.rule_count(), 3u);
 
-    state.w = 0;
     EXPECT_EQ(run(wake, "lock it Mavu"), std::vector<std::string>{"lock"});
-    EXPECT_EQ(state.w, 1);
-    state.w = 0;
+    EXPECT_EQ(openings, 1);
     EXPECT_EQ(run(wake, "Mavu bye"), std::vector<std::string>{"bye"});
-    EXPECT_EQ(state.w, 0);
+    EXPECT_EQ(openings, 0);
     EXPECT_EQ(run(wake, "only talking Mavu"), std::vector<std::string>{});
     EXPECT_EQ(run(conversation, "lock"), std::vector<std::string>{"lock"});
     EXPECT_EQ(run(conversation, "lock it"), std::vector<std::string>{});
