@@ -195,12 +195,16 @@ Run pending(std::string_view family) {
 }
 
 void RuleList::add_group(std::string name, std::initializer_list<Run> runs) {
+    add_group(std::move(name), std::vector<Run>(runs));
+}
+
+void RuleList::add_group(std::string name, std::vector<Run> runs) {
     Group g{std::move(name), m_rules, {}, {}};
     m_lazy = std::make_shared<Lazy>();
-    for (const auto& run : runs) {
+    for (auto& run : runs) {
         g.families.push_back(run.family);
-        for (const auto& r : run.rules) {
-            g.rules.push_back(r);
+        for (auto& r : run.rules) {
+            g.rules.push_back(std::move(r));
             g.rules.back().family = run.family;
             g.rules.back().pred.index_texts(m_texts);
         }

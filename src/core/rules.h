@@ -161,6 +161,7 @@ class RuleList {
 
     /// Appends a group made of the runs, in order.
     void add_group(std::string name, std::initializer_list<Run> runs);
+    void add_group(std::string name, std::vector<Run> runs);
     void add_statement(std::string name, Statement statement);
 
     /// Evaluates the list on the turn's utterance, reporting each rule that acts to the

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "commands/families.h"
 #include "core/turn.h"
 #include "support/sim_fixture.h"
@@ -14,6 +17,21 @@ TEST(RuleListsTest, BothListsHaveTheirGroupsInPlace) {
     EXPECT_EQ(lists.wake.group_count(), 28u);
     EXPECT_EQ(lists.conversation.mode(), Mode::Conversation);
     EXPECT_EQ(lists.conversation.group_count(), 30u);
+}
+
+// The whole order of both lists, checked in: a family moved, added or dropped, or a group
+// split or merged, fails here. After a deliberate change, put the layout printed below into
+// tests/commands/rule_lists.layout.
+TEST(RuleListsTest, BothListsLayOutAsTheCheckedInFile) {
+    Families families;
+    const auto lists = build_rule_lists(families);
+    const std::string layout = "wake-mode list\n" + lists.wake.layout() + "\nconversation list\n" +
+                               lists.conversation.layout();
+    std::ifstream in(MAVU_RULE_LISTS_LAYOUT, std::ios::binary);
+    ASSERT_TRUE(in) << "cannot read " << MAVU_RULE_LISTS_LAYOUT;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(layout, golden.str()) << "the lists lay out as:\n" << layout;
 }
 
 TEST(RuleListsTest, EmptyUtteranceMatchesNoRuleInEitherList) {
