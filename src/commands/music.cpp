@@ -1,13 +1,13 @@
 #include "commands/music.h"
 
 #include <array>
-#include <exception>
 #include <span>
 #include <string_view>
 
 #include "base/url.h"
 #include "core/text.h"
 #include "core/turn.h"
+#include "tasks/launcher.h"
 
 namespace mavu::commands {
 namespace {
@@ -45,14 +45,7 @@ void random_song(const Discovered& found, Turn& t) {
     const auto songs = found.music();
     if (songs.empty()) return t.reply(k_no_music);
     const auto& song = songs[t.io().os.random->below(static_cast<int>(songs.size()))];
-    int status = 1;
-    try {
-        // The desktop's default handler opens the file; the path is one argument.
-        status = t.io().os.processes->run(platform::Via::Shell, "\"" + song + "\"",
-                                          platform::Wait::ForExit);
-    } catch (const std::exception&) {
-    }
-    if (status != 0) return t.reply(k_no_music);
+    if (tasks::open_path(t.io(), song, platform::Wait::ForExit) != 0) return t.reply(k_no_music);
     t.reply("I choose this");
     t.show(song);
     t.end_conversation();
