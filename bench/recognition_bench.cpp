@@ -135,14 +135,13 @@ std::string rule_effect(const std::string& text) {
     sim.clock().start_task("bench", [&] {
         UtteranceState state;
         state.said = normalise(text);
-        state.w = wake ? 0 : 1;
         Turn turn(state, services, wake ? Mode::Wake : Mode::Conversation);
         try {
             (wake ? lists.wake : lists.conversation).run(turn);
         } catch (const std::exception& e) {
             trace << "error " << e.what() << "\n";
         }
-        trace << "handled " << state.c << "\n";
+        trace << "handled " << (turn.handled() ? 1 : 0) << "\n";
     });
     sim.clock().run_until_finished("bench");
     return trace.str();

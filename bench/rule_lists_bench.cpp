@@ -101,17 +101,15 @@ int main(int argc, char** argv) {
                 for (std::size_t i = 0; i < k_corpus.size(); ++i) {
                     const auto begin = std::chrono::steady_clock::now();
                     state.said = said[i];
-                    state.c = 0;
-                    state.w = wake ? 0 : 1;
                     mavu::Turn turn(state, services, list->mode());
                     list->run(turn);
                     const std::chrono::duration<double, std::micro> spent =
                         std::chrono::steady_clock::now() - begin;
                     f.all_us += spent.count();
                     f.each_us[i] += spent.count();
-                    f.each_handled[i] = state.c != 0;
+                    f.each_handled[i] = turn.handled();
                     ++f.all;
-                    if (state.c == 0) {
+                    if (!turn.handled()) {
                         f.unhandled_us += spent.count();
                         ++f.unhandled;
                     }

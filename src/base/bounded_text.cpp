@@ -3,15 +3,12 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "base/words.h"
 
 namespace mavu {
 namespace {
 
 constexpr std::string_view k_mark = "...";
-
-bool is_blank(char32_t cp) {
-    return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r';
-}
 
 // CJK text has no blank after its stops.
 bool is_wide_stop(char32_t cp) {

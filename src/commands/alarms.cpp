@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 
+#include "base/words.h"
 #include "core/text.h"
 #include "core/turn.h"
 #include "tasks/alarm_worker.h"
@@ -50,22 +51,6 @@ constexpr std::array k_timer_fillers = {"set a timer for"sv,
                                         "LP"sv,
                                         "L"sv,
                                         "Mavu"sv};
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::vector<std::string_view> words_of(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && is_space(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !is_space(text[i])) ++i;
-        if (i > start) words.push_back(text.substr(start, i - start));
-    }
-    return words;
-}
 
 bool all_digits(std::string_view word) {
     for (char c : word)

@@ -17,15 +17,11 @@ constexpr std::array k_farewells = {"Bye"sv,           "Bye bye!"sv,        "Tal
                                     "I’m off"sv,       "Goodbye"sv,         "Have a nice day"sv,
                                     "Take care"sv,     "Have a good time"sv};
 
-void end_conversation(Turn& t) {
-    t.state().w = 0;
-}
-
 // Replies that "repeat" does not say again; in a conversation, ending it or not.
 Handler answer(const char* text, bool ends) {
     return [text, ends](Turn& t) {
         t.say(text);
-        if (ends && !t.wake()) end_conversation(t);
+        if (ends) t.end_conversation();
     };
 }
 
@@ -33,7 +29,7 @@ void farewell(Turn& t) {
     std::span<const std::string_view> farewells = k_farewells;
     if (!t.wake()) farewells = farewells.first(farewells.size() - 1);
     t.reply(std::string(farewells[t.io().os.random->below(static_cast<int>(farewells.size()))]));
-    if (!t.wake()) end_conversation(t);
+    t.end_conversation();
 }
 
 void turn_off_page(Turn& t) {

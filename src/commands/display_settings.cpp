@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/words.h"
 #include "commands/phrase_rules.h"
 #include "core/turn.h"
 #include "tasks/timer_workers.h"
@@ -33,10 +34,6 @@ constexpr std::array k_settings_rows = {
            "press win; wait 0.5; type wi-fi; wait 0.5; press enter; press enter",
            "Wi-Fi settings are opened"},
 };
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 // The spoken number as the brightness interface takes it; a number past its range is as
 // unreadable as a word.

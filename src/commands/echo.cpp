@@ -13,25 +13,18 @@ using namespace std::string_view_literals;
 
 constexpr std::array k_say_fillers = {"Mavu say"sv, "say it"sv, "say this"sv, "say"sv};
 
-constexpr std::array k_write_fillers_wake = {
-    "Mavu write it down"sv,   "Mavu right it down"sv, "Mavu write this down"sv,
-    "Mavu write it for me"sv, "Mavu write it"sv,      "Mavu write this"sv,
-    "Mavu write that"sv,      "Mavu right it"sv,      "Mavu writers"sv,
-    "Mavu right"sv,           "Mavu write"sv};
+// In wake mode each of the three lists below is removed with "Mavu " in front of every entry.
+constexpr std::string_view k_wake_in_front = "Mavu ";
+
 constexpr std::array k_write_fillers = {"write it down"sv,   "right it down"sv, "write this down"sv,
                                         "write it for me"sv, "write it"sv,      "write this"sv,
                                         "write that"sv,      "right it"sv,      "writers"sv,
                                         "right"sv,           "write"sv};
 
-constexpr std::array k_print_fillers_wake = {"Mavu print it down"sv,     "Mavu print this down"sv,
-                                             "Mavu print it for me"sv,   "Mavu print it"sv,
-                                             "Mavu print this for me"sv, "Mavu print this"sv,
-                                             "Mavu print that"sv,        "Mavu print"sv};
 constexpr std::array k_print_fillers = {
     "print it down"sv,     "print this down"sv, "print it for me"sv, "print it"sv,
     "print this for me"sv, "print this"sv,      "print that"sv,      "print"sv};
 
-constexpr std::array k_remember_fillers_wake = {"Mavu remember that"sv, "Mavu remember"sv};
 constexpr std::array k_remember_fillers = {"remember that"sv, "remember"sv};
 
 // Replies are spoken; only the say and "repeat what I said" rules keep theirs for "repeat".
@@ -40,19 +33,22 @@ void say_back(Turn& t) {
     t.reply(t.said());
 }
 
-void type_out(Turn& t, std::span<const std::string_view> wake_fillers,
-              std::span<const std::string_view> fillers) {
-    remove_fillers(t.said(), t.wake() ? wake_fillers : fillers);
+void remove_mode_fillers(Turn& t, std::span<const std::string_view> fillers) {
+    remove_fillers(t.said(), t.wake() ? k_wake_in_front : std::string_view(), fillers);
+}
+
+void type_out(Turn& t, std::span<const std::string_view> fillers) {
+    remove_mode_fillers(t, fillers);
     t.io().speech.mavu_write(t.said());
     t.say("I wrote it");
 }
 
 void write_out(Turn& t) {
-    type_out(t, k_write_fillers_wake, k_write_fillers);
+    type_out(t, k_write_fillers);
 }
 
 void print_out(Turn& t) {
-    type_out(t, k_print_fillers_wake, k_print_fillers);
+    type_out(t, k_print_fillers);
 }
 
 }  // namespace
@@ -106,9 +102,7 @@ Run echo_memory(EchoState& state, Mode mode) {
         t.say("I remember that" + text);
     };
     const auto remember = [&state](Turn& t) {
-        remove_fillers(t.said(), t.wake()
-                                     ? std::span<const std::string_view>(k_remember_fillers_wake)
-                                     : std::span<const std::string_view>(k_remember_fillers));
+        remove_mode_fillers(t, k_remember_fillers);
         try {
             state.remember_list.push_back(swap_pronouns(t.said()));
         } catch (const std::exception& e) {
@@ -120,8 +114,8 @@ Run echo_memory(EchoState& state, Mode mode) {
     };
     // In wake mode the reply runs on without a space; in a conversation it has one.
     const auto repeat_said = [](Turn& t) {
-        t.state().repeat = t.state().previoussaid;
-        t.say((t.wake() ? "You said" : "You said ") + t.state().previoussaid);
+        t.state().repeat = t.state().previous_said;
+        t.say((t.wake() ? "You said" : "You said ") + t.state().previous_said);
     };
     const auto repeat_reply = [](Turn& t) {
         t.show(t.state().repeat);

@@ -1,11 +1,11 @@
 #include "commands/films.h"
 
 #include <array>
-#include <exception>
 #include <span>
 #include <string_view>
 
 #include "core/turn.h"
+#include "tasks/launcher.h"
 
 namespace mavu::commands {
 namespace {
@@ -62,14 +62,7 @@ void random_film(const Discovered& found, Turn& t) {
     const auto& film = films[t.io().os.random->below(static_cast<int>(films.size()))];
     t.say("I choose this");
     t.show(film);
-    int status = 1;
-    try {
-        // The desktop's default handler opens the file; the path is one argument.
-        status = t.io().os.processes->run(platform::Via::Shell, "\"" + film + "\"",
-                                          platform::Wait::ForExit);
-    } catch (const std::exception&) {
-    }
-    if (status != 0) return t.reply(k_no_films);
+    if (tasks::open_path(t.io(), film, platform::Wait::ForExit) != 0) return t.reply(k_no_films);
     t.state().repeat = "I choose this";
 }
 

@@ -97,15 +97,14 @@ void take_note(Turn& t) {
     keys.press("enter");
     t.reply("Sticky Notes opened");
     std::string text = t.said();
-    const auto fillers = std::span(k_note_fillers);
-    remove_fillers(text, t.wake() ? fillers : fillers.first(fillers.size() - 1));
+    remove_fillers(text, t.fillers(k_note_fillers));
     t.io().speech.mavu_write(text);
     t.reply("I wrote it");
 }
 
 }  // namespace
 
-Run launcher_first(const Discovered& found, Mode m) {
+Run launcher_camera_to_chrome(const Discovered& found, Mode m) {
     const Handler settings = chord({"win", "i"}, "Settings are opened");
     const Handler task_manager = chord({"ctrl", "shift", "esc"}, "Task Manager opened");
     const Handler magnifier_on = chord({"win", "+"}, "Magnifier opened");
@@ -148,7 +147,7 @@ Run launcher_first(const Discovered& found, Mode m) {
         });
 }
 
-Run notes_and_launcher_second(const Discovered& found, Mode m) {
+Run notes_and_launcher_sublime_to_photoshop(const Discovered& found, Mode m) {
     return family_run(
         "notes, launcher: sublime text to photoshop", m,
         {

@@ -8,9 +8,9 @@
 namespace mavu::commands {
 
 /// Camera settings to Chrome; they follow the music rules in their group.
-Run launcher_first(const Discovered& found, Mode mode);
+Run launcher_camera_to_chrome(const Discovered& found, Mode mode);
 
 /// The note rules, then Sublime Text to Photoshop: a new group, which the thanks rules continue.
-Run notes_and_launcher_second(const Discovered& found, Mode mode);
+Run notes_and_launcher_sublime_to_photoshop(const Discovered& found, Mode mode);
 
 }  // namespace mavu::commands

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/words.h"
 #include "commands/phrase_rules.h"
 #include "core/text.h"
 #include "core/turn.h"
@@ -36,22 +37,6 @@ constexpr const char* k_games_shown =
 constexpr const char* k_games_list =
     "I have Spin a coin, roll a dice, random number, random word, random letter and rock paper "
     "scissors";
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::vector<std::string> words_of(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && is_space(text[i])) ++i;
-        const auto start = i;
-        while (i < text.size() && !is_space(text[i])) ++i;
-        if (i > start) words.emplace_back(text.substr(start, i - start));
-    }
-    return words;
-}
 
 // Filler removal rewrites the utterance in place: later rules, the unguarded outcomes among
 // them, see what is left.
@@ -167,7 +152,7 @@ void add_outcomes(Rows& rows, ListsState& s, std::string_view user) {
         row.conversation = {when(game) && has(user)};
         row.act = [&s, user](Turn& t) {
             t.say(std::string(outcome(user, *s.rps)) + *s.rps);
-            if (t.wake()) t.state().w += 1;
+            t.open_conversation();
         };
         row.after = After::KeepMode;
         row.guard = Guard::Unguarded;
@@ -300,7 +285,8 @@ std::vector<std::string> choice_options(std::string_view said) {
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     });
-    auto words = words_of(lower);
+    const auto views = words_of(lower);
+    std::vector<std::string> words(views.begin(), views.end());
     for (auto filler : k_choice_fillers) {
         const auto it = std::find(words.begin(), words.end(), filler);
         if (it != words.end()) words.erase(it);

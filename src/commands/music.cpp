@@ -1,13 +1,13 @@
 #include "commands/music.h"
 
 #include <array>
-#include <exception>
 #include <span>
 #include <string_view>
 
 #include "base/url.h"
 #include "core/text.h"
 #include "core/turn.h"
+#include "tasks/launcher.h"
 
 namespace mavu::commands {
 namespace {
@@ -22,22 +22,18 @@ constexpr std::array k_song_fillers = {
     "search song"sv, "play"sv,           "songs"sv,       "song"sv,      "Mavu"sv};
 
 // In a conversation the commands that start music playing go back to wake mode.
-void end_conversation(Turn& t) {
-    if (!t.wake()) t.state().w = 0;
-}
-
 void popular_songs(Turn& t) {
     t.reply("Sure, turning world top 100 songs");
     t.io().os.browser->open(t.io().settings.youtube_music +
                             "/watch?v=" + url_component(t.io().settings.top_songs_video_id));
-    end_conversation(t);
+    t.end_conversation();
 }
 
 void playlist(Turn& t) {
     t.reply("Sure, turning music on");
     t.io().os.browser->open(t.io().settings.youtube_music +
                             "/watch?v=&list=" + url_component(t.io().settings.music_playlist_id));
-    end_conversation(t);
+    t.end_conversation();
 }
 
 void inventory(const Discovered& found, Turn& t) {
@@ -49,24 +45,16 @@ void random_song(const Discovered& found, Turn& t) {
     const auto songs = found.music();
     if (songs.empty()) return t.reply(k_no_music);
     const auto& song = songs[t.io().os.random->below(static_cast<int>(songs.size()))];
-    int status = 1;
-    try {
-        // The desktop's default handler opens the file; the path is one argument.
-        status = t.io().os.processes->run(platform::Via::Shell, "\"" + song + "\"",
-                                          platform::Wait::ForExit);
-    } catch (const std::exception&) {
-    }
-    if (status != 0) return t.reply(k_no_music);
+    if (tasks::open_path(t.io(), song, platform::Wait::ForExit) != 0) return t.reply(k_no_music);
     t.reply("I choose this");
     t.show(song);
-    end_conversation(t);
+    t.end_conversation();
 }
 
 void song_search(Turn& t) {
     t.reply("I found this song on the web");
     std::string text = t.said();
-    const auto fillers = std::span(k_song_fillers);
-    remove_fillers(text, t.wake() ? fillers : fillers.first(fillers.size() - 1));
+    remove_fillers(text, t.fillers(k_song_fillers));
     t.io().os.browser->open(t.io().settings.google_search + "/search?q=" + url_component(text));
     t.wait(1);
 }

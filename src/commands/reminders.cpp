@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/words.h"
 #include "commands/alarms.h"
 #include "core/text.h"
 #include "core/turn.h"
@@ -25,10 +26,6 @@ constexpr std::array<Filler, 5> k_reminder_fillers = {{
     {"in", Match::Word, false},
     {"Mavu", Match::Anywhere, true},
 }};
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
-// Both rule lists, in precedence order, group by group. The first guarded rule whose predicate
+// Both rule lists, in precedence order, from one table. The first guarded rule whose predicate
 // holds handles an utterance, so this file is the precedence between the command families.
+
+#include <stdexcept>
 
 #include "commands/alarms.h"
 #include "commands/conversation_end.h"
@@ -27,100 +29,173 @@
 namespace mavu::commands {
 namespace {
 
-// Between two groups of each list: the misheard forms of "scissors" become "scissors", for the
-// games and for every rule after them.
+// The misheard forms of "scissors" become "scissors", for the games and every rule after them.
 void scissors_rewrite(std::string& said) {
     for (const char* form : {"kisses", "skeezers", "excuses", "pieces"})
         replace_all(said, form, "scissors");
 }
 
-RuleList wake_list(Families& f) {
-    constexpr Mode m = Mode::Wake;
-    RuleList l(m);
-    l.add_group("W1", {echo_say(m)});
-    l.add_group("W2", {echo_write(m)});
-    l.add_group("W3", {echo_print(m)});
-    l.add_group("W4", {echo_memory(f.echo, m)});
-    l.add_group("W5", {translation(m), identity_and_small_talk(m)});
-    l.add_group("W6", {video_search_and_classroom(m), translator_sites(m)});
-    l.add_group("W7", {web_address(m), films_and_plans(f.discovered, m)});
-    l.add_group("W8", {unit_conversion(m), date_and_time(m), whereabouts(m)});
-    l.add_group("W9", {weather_and_news(m)});
-    l.add_group("W10", {actor_questions(f.search.for_next_search, m)});
-    l.add_group("W11", {pronoun_questions(f.search.for_next_search, m)});
-    l.add_group("W12", {places(m)});
-    l.add_group("W13", {distance(m)});
-    l.add_group("W14", {directions_from(m)});
-    l.add_group("W15", {directions_to(m)});
-    l.add_group("W16", {alarm(m)});
-    l.add_group("W17", {timer(f.timer_count, m)});
-    l.add_group("W18", {reminder(f.timer_count, m), social_sites(m)});
-    l.add_group("W19", {social_search_sites(m)});
-    // The list, removal and choice filler lists are constant lists read by their rules; the
-    // statement that sets the first one also starts the games' view of a new utterance.
-    l.add_statement("list fillers", [&f](std::string&) { new_utterance(f.lists); });
-    l.add_group("W20", {lists(f.lists, m)});
-    l.add_group("W21", {list_editing_and_chance(f.lists, m)});
-    l.add_group("W22", {choices(f.lists, m), rock_and_paper_outcomes(f.lists, m)});
-    l.add_statement("scissors rewrite", scissors_rewrite);
-    l.add_group("W23", {scissors_outcomes(f.lists, m), network_status(m), scrolling(f.scrolling, m),
-                        shell_shortcuts(m), window_keys(m), find_on_site(m)});
-    // Likewise the site filler list before W24.
-    l.add_group("W24", {find_on_site_with_text(m), windows_and_tabs(m), media_keys(m),
-                        display_settings(m), editing_keys(m)});
-    l.add_group("W25", {music(f.discovered, m), launcher_first(f.discovered, m)});
-    l.add_group("W26", {notes_and_launcher_second(f.discovered, m), thanks(m)});
-    l.add_group("W27", {encyclopedia(f.search, m)});
-    l.add_group("W28", {web_search(f.search, m), conversation_end_wait_and_power(m), greetings(m),
-                        bare_wake_word(m)});
-    return l;
+// The family of a row, made for one list from the family state it works on.
+using MakeRun = Run (*)(Families&, Mode);
+
+template <auto make>
+Run of(Families&, Mode mode) {
+    return make(mode);
+}
+template <auto make, auto state>
+Run of(Families& f, Mode mode) {
+    return make(f.*state, mode);
+}
+// The calculator's families exist in a conversation only; they have no wake-mode form.
+template <auto make>
+Run calc(Families& f, Mode) {
+    return make(f.calc);
+}
+Run actors(Families& f, Mode mode) {
+    return actor_questions(f.search.for_next_search, mode);
+}
+Run pronouns(Families& f, Mode mode) {
+    return pronoun_questions(f.search.for_next_search, mode);
 }
 
-RuleList conversation_list(Families& f) {
-    constexpr Mode m = Mode::Conversation;
-    RuleList l(m);
-    l.add_group("C1", {echo_say(m)});
-    l.add_group("C2", {echo_write(m)});
-    l.add_group("C3", {echo_print(m)});
-    l.add_group("C4", {echo_memory(f.echo, m)});
-    l.add_group("C5", {translation(m), identity_and_small_talk(m)});
-    l.add_group("C6", {video_search_and_classroom(m), translator_sites(m)});
-    l.add_group("C7", {web_address(m), films_and_plans(f.discovered, m)});
-    l.add_group("C8", {unit_conversion(m), date_and_time(m), whereabouts(m)});
-    l.add_group("C9", {weather_and_news(m)});
-    l.add_group("C10", {actor_questions(f.search.for_next_search, m)});
-    l.add_group("C11", {pronoun_questions(f.search.for_next_search, m)});
-    l.add_group("C12", {places(m)});
-    l.add_group("C13", {distance(m)});
-    l.add_group("C14", {directions_from(m)});
-    l.add_group("C15", {directions_to(m)});
-    l.add_group("C16", {alarm(m)});
-    l.add_group("C17", {timer(f.timer_count, m)});
-    l.add_group("C18", {reminder(f.timer_count, m), social_sites(m)});
-    l.add_group("C19", {social_search_sites(m)});
-    l.add_statement("list fillers", [&f](std::string&) { new_utterance(f.lists); });
-    l.add_group("C20", {lists(f.lists, m)});
-    l.add_group("C21", {list_editing_and_chance(f.lists, m), choices(f.lists, m),
-                        rock_and_paper_outcomes(f.lists, m)});
-    l.add_statement("scissors rewrite", scissors_rewrite);
-    l.add_group("C22", {scissors_outcomes(f.lists, m), scrolling(f.scrolling, m),
-                        shell_shortcuts(m), network_status(m), window_keys(m), find_on_site(m),
-                        windows_and_tabs(m), media_keys(m), display_settings(m), editing_keys(m)});
-    l.add_group("C23", {music(f.discovered, m), launcher_first(f.discovered, m)});
-    l.add_group("C24", {notes_and_launcher_second(f.discovered, m), thanks(m)});
-    l.add_group("C25", {encyclopedia(f.search, m)});
-    l.add_group("C26", {web_search(f.search, m), conversation_end_wait_and_power(m), greetings(m)});
-    l.add_group("C27", {calc_divide(f.calc)});
-    l.add_group("C28", {calc_multiply(f.calc)});
-    l.add_group("C29", {calc_add(f.calc)});
-    l.add_group("C30", {calc_subtract(f.calc), calc_expression(f.calc), bare_wake_word(m)});
-    return l;
+using MakeStatement = Statement (*)(Families&);
+
+// Starts the games' view of a new utterance; the list, removal and choice fillers that the
+// rules after it read are constant lists.
+Statement list_fillers(Families& f) {
+    return [&lists = f.lists](std::string&) { new_utterance(lists); };
+}
+Statement scissors(Families&) {
+    return scissors_rewrite;
+}
+
+constexpr int absent = 0;
+
+// One line of the table: a family and the group it joins in each list (5: "W5" in the wake-mode
+// list, "C5" in the conversation list; absent: not in that list), or a statement, which stands
+// between two groups of both lists. Consecutive lines of one number form the group; a family
+// whose place differs between the lists stands twice, once absent from each.
+struct Line {
+    const char* statement;  // a statement's name; nullptr: the line is a family
+    MakeRun family;
+    MakeStatement make_statement;
+    int wake;
+    int conversation;
+};
+
+constexpr Line family(MakeRun make, int wake, int conversation) {
+    return {nullptr, make, nullptr, wake, conversation};
+}
+constexpr Line statement(const char* name, MakeStatement make) {
+    return {name, nullptr, make, absent, absent};
+}
+
+// clang-format off
+constexpr Line k_table[] = {
+    //     family                                                                wake  conversation
+    family(of<echo_say>,                                                            1,      1),
+    family(of<echo_write>,                                                          2,      2),
+    family(of<echo_print>,                                                          3,      3),
+    family(of<echo_memory, &Families::echo>,                                        4,      4),
+    family(of<translation>,                                                         5,      5),
+    family(of<identity_and_small_talk>,                                             5,      5),
+    family(of<video_search_and_classroom>,                                          6,      6),
+    family(of<translator_sites>,                                                    6,      6),
+    family(of<web_address>,                                                         7,      7),
+    family(of<films_and_plans, &Families::discovered>,                              7,      7),
+    family(of<unit_conversion>,                                                     8,      8),
+    family(of<date_and_time>,                                                       8,      8),
+    family(of<whereabouts>,                                                         8,      8),
+    family(of<weather_and_news>,                                                    9,      9),
+    family(actors,                                                                 10,     10),
+    family(pronouns,                                                               11,     11),
+    family(of<places>,                                                             12,     12),
+    family(of<distance>,                                                           13,     13),
+    family(of<directions_from>,                                                    14,     14),
+    family(of<directions_to>,                                                      15,     15),
+    family(of<alarm>,                                                              16,     16),
+    family(of<timer, &Families::timer_count>,                                      17,     17),
+    family(of<reminder, &Families::timer_count>,                                   18,     18),
+    family(of<social_sites>,                                                       18,     18),
+    family(of<social_search_sites>,                                                19,     19),
+    statement("list fillers", list_fillers),
+    family(of<lists, &Families::lists>,                                            20,     20),
+    // A conversation merges W21 and W22 into C21.
+    family(of<list_editing_and_chance, &Families::lists>,                          21,     21),
+    family(of<choices, &Families::lists>,                                          22,     21),
+    family(of<rock_and_paper_outcomes, &Families::lists>,                          22,     21),
+    statement("scissors rewrite", scissors),
+    // A conversation merges W23 and W24 into C22, with the speed test after the shell
+    // shortcuts and without the site search that takes a text.
+    family(of<scissors_outcomes, &Families::lists>,                                23,     22),
+    family(of<network_status>,                                                     23, absent),
+    family(of<scrolling, &Families::scrolling>,                                    23,     22),
+    family(of<shell_shortcuts>,                                                    23,     22),
+    family(of<network_status>,                                                 absent,     22),
+    family(of<window_keys>,                                                        23,     22),
+    family(of<find_on_site>,                                                       23,     22),
+    family(of<find_on_site_with_text>,                                             24, absent),
+    family(of<windows_and_tabs>,                                                   24,     22),
+    family(of<media_keys>,                                                         24,     22),
+    family(of<display_settings>,                                                   24,     22),
+    family(of<editing_keys>,                                                       24,     22),
+    family(of<music, &Families::discovered>,                                       25,     23),
+    family(of<launcher_camera_to_chrome, &Families::discovered>,                   25,     23),
+    family(of<notes_and_launcher_sublime_to_photoshop, &Families::discovered>,     26,     24),
+    family(of<thanks>,                                                             26,     24),
+    family(of<encyclopedia, &Families::search>,                                    27,     25),
+    family(of<web_search, &Families::search>,                                      28,     26),
+    family(of<conversation_end_wait_and_power>,                                    28,     26),
+    family(of<greetings>,                                                          28,     26),
+    // The calculator's follow-ups exist in a conversation only, before its bare wake word.
+    family(calc<calc_divide>,                                                  absent,     27),
+    family(calc<calc_multiply>,                                                absent,     28),
+    family(calc<calc_add>,                                                     absent,     29),
+    family(calc<calc_subtract>,                                                absent,     30),
+    family(calc<calc_expression>,                                              absent,     30),
+    family(of<bare_wake_word>,                                                     28,     30),
+};
+// clang-format on
+
+RuleList list_of(Families& f, Mode mode) {
+    const bool wake = mode == Mode::Wake;
+    RuleList list(mode);
+    int group = 0;  // the open group's number; 0: none open
+    int last = 0;   // the number of the last group added
+    std::vector<Run> runs;
+    const auto close_group = [&] {
+        if (group == 0) return;
+        list.add_group((wake ? "W" : "C") + std::to_string(group), std::move(runs));
+        runs.clear();
+        last = group;
+        group = 0;
+    };
+    for (const auto& line : k_table) {
+        if (line.statement) {
+            close_group();
+            list.add_statement(line.statement, line.make_statement(f));
+            continue;
+        }
+        const int in = wake ? line.wake : line.conversation;
+        if (in == absent) continue;
+        if (in != group) {
+            close_group();
+            // Groups are numbered in list order, and each is one stretch of the table.
+            if (in != last + 1)
+                throw std::logic_error(std::string("rule table: group ") + (wake ? "W" : "C") +
+                                       std::to_string(in) + " out of order");
+            group = in;
+        }
+        runs.push_back(line.family(f, mode));
+    }
+    close_group();
+    return list;
 }
 
 }  // namespace
 
 RuleLists build_rule_lists(Families& families) {
-    return RuleLists{wake_list(families), conversation_list(families)};
+    return RuleLists{list_of(families, Mode::Wake), list_of(families, Mode::Conversation)};
 }
 
 std::vector<std::string> family_state_fields(const Families& f) {

@@ -51,9 +51,7 @@ struct Language {
 };
 
 void translate(Turn& t, Language lang) {
-    std::span<const std::string_view> fillers = k_fillers;
-    if (!t.wake()) fillers = fillers.first(fillers.size() - 1);
-    remove_fillers(t.said(), fillers);
+    remove_fillers(t.said(), t.fillers(k_fillers));
     auto& speech = t.io().speech;
     const std::string translation =
         bounded_text(t.io().os.translator->translate(lang.code, t.said()), k_translation_chars);

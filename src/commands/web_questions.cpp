@@ -92,75 +92,25 @@ constexpr std::array k_encyclopedia_fillers = {"search Wikipedia for"sv,
                                                "Mavu"sv,
                                                "I'll see"sv};
 
-// The two lists hold the same entries; the want-to-watch entries stand elsewhere, which
+// Both modes remove the same search fillers; only the want-to-watch ones stand elsewhere, which
 // matters when "me" or "the" occur inside them.
-constexpr std::array k_search_fillers_wake = {"search me for"sv,
-                                              "search me please"sv,
-                                              "search for me please"sv,
-                                              "search for me"sv,
-                                              "search Google for"sv,
-                                              "find me for"sv,
-                                              "find me please"sv,
-                                              "find the me"sv,
-                                              "turn me on"sv,
-                                              "turn for me"sv,
-                                              "search through"sv,
-                                              "search Google"sv,
-                                              "search me"sv,
-                                              "turn me"sv,
-                                              "turn on"sv,
-                                              "find me"sv,
-                                              "find for"sv,
-                                              "search for"sv,
-                                              "for me"sv,
-                                              "I want to watch"sv,
-                                              "he want to watch"sv,
-                                              "want to watch"sv,
-                                              "show me"sv,
-                                              "show"sv,
-                                              "turn"sv,
-                                              "search"sv,
-                                              "me"sv,
-                                              "the"sv,
-                                              "find"sv,
-                                              "please"sv,
-                                              "Mavu"sv};
-constexpr std::array k_search_fillers = {"search me for"sv,
-                                         "search me please"sv,
-                                         "search for me please"sv,
-                                         "search for me"sv,
-                                         "search Google for"sv,
-                                         "find me for"sv,
-                                         "find me please"sv,
-                                         "find the me"sv,
-                                         "turn me on"sv,
-                                         "turn for me"sv,
-                                         "search through"sv,
-                                         "search Google"sv,
-                                         "search me"sv,
-                                         "turn me"sv,
-                                         "turn on"sv,
-                                         "find me"sv,
-                                         "find for"sv,
-                                         "search for"sv,
-                                         "for me"sv,
-                                         "show me"sv,
-                                         "show"sv,
-                                         "turn"sv,
-                                         "search"sv,
-                                         "me"sv,
-                                         "the"sv,
-                                         "find"sv,
-                                         "please"sv,
-                                         "I want to watch"sv,
-                                         "he want to watch"sv,
-                                         "want to watch"sv,
-                                         "Mavu"sv};
-
-std::span<const std::string_view> video_fillers(const Turn& t) {
-    std::span<const std::string_view> all = k_video_fillers;
-    return t.wake() ? all : all.first(all.size() - 1);
-}
+constexpr std::array k_search_fillers_head = {
+    "search me for"sv,  "search me please"sv,  "search for me please"sv,
+    "search for me"sv,  "search Google for"sv, "find me for"sv,
+    "find me please"sv, "find the me"sv,       "turn me on"sv,
+    "turn for me"sv,    "search through"sv,    "search Google"sv,
+    "search me"sv,      "turn me"sv,           "turn on"sv,
+    "find me"sv,        "find for"sv,          "search for"sv,
+    "for me"sv};
+constexpr std::array k_want_to_watch = {"I want to watch"sv, "he want to watch"sv,
+                                        "want to watch"sv};
+constexpr std::array k_search_fillers_tail = {"show me"sv, "show"sv, "turn"sv, "search"sv,
+                                              "me"sv,      "the"sv,  "find"sv, "please"sv};
+constexpr std::array k_wake_word = {"Mavu"sv};
+constexpr auto k_search_fillers_wake =
+    joined(k_search_fillers_head, k_want_to_watch, k_search_fillers_tail, k_wake_word);
+constexpr auto k_search_fillers =
+    joined(k_search_fillers_head, k_search_fillers_tail, k_want_to_watch, k_wake_word);
 
 std::span<const std::string_view> search_fillers(const Turn& t) {
     if (t.wake()) return k_search_fillers_wake;
@@ -179,7 +129,7 @@ std::string google_search(const Settings& s, const std::string& text) {
 Handler video_search(const char* reply, std::string Settings::*site) {
     return [reply, site](Turn& t) {
         t.reply(reply);
-        remove_fillers(t.said(), video_fillers(t));
+        remove_fillers(t.said(), t.fillers(k_video_fillers));
         open(t, t.io().settings.*site + "/results?search_query=" + url_component(t.said()));
     };
 }

@@ -52,8 +52,7 @@ void open_address(Turn& t) {
 void search_twitter(Turn& t) {
     t.reply("Opening Twitter");
     std::string text = t.said();
-    const auto fillers = std::span(k_twitter_fillers);
-    remove_fillers(text, t.wake() ? fillers : fillers.first(fillers.size() - 1));
+    remove_fillers(text, t.fillers(k_twitter_fillers));
     t.io().os.browser->open(t.io().settings.twitter + "/search?q=" + url_component(text));
 }
 

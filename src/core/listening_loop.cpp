@@ -94,7 +94,7 @@ void ListeningLoop::threading_main_process(int /*seconds*/) {
 
 void ListeningLoop::start() {
     if (m_start_discovery) m_start_discovery();
-    m_state.previoussaid = k_no_previous_utterance;
+    m_state.previous_said = k_no_previous_utterance;
     m_io.speech.configure();
     greet();
     warn_missing_files();
@@ -130,20 +130,20 @@ platform::Phrase ListeningLoop::listen(const char* prompt) {
 }
 
 void ListeningLoop::wake_steps() {
-    m_state.w = 0;
+    m_conversation_openings = 0;
     for (;;) {
         const auto phrase = listen(k_wake_prompt);
         m_state.said.clear();
-        m_state.w = m_state.c = m_state.ue = 0;
+        m_conversation_openings = m_unrecognised = 0;
         m_state.repeat.clear();
         recognise(phrase, Mode::Wake);
         watch_battery();
         Turn turn(m_state, m_io, Mode::Wake);
         m_wake_list.run(turn);
+        m_conversation_openings = turn.openings();
         m_io.speech.restore_sessions();
-        m_state.c = 0;
-        m_state.previoussaid = m_state.said;
-        while (m_state.w >= 1) conversation_step();
+        m_state.previous_said = m_state.said;
+        while (m_conversation_openings >= 1) conversation_step();
     }
 }
 
@@ -154,15 +154,20 @@ void ListeningLoop::conversation_step() {
     watch_battery();
     Turn turn(m_state, m_io, Mode::Conversation);
     m_conversation_list.run(turn);
-    end_of_utterance();
+    end_of_utterance(turn);
 }
 
-void ListeningLoop::end_of_utterance() {
-    if (m_state.c != 0) m_state.ue = 0;
-    if (m_state.ue >= 3) m_state.w = 0;
+void ListeningLoop::end_of_utterance(const Turn& turn) {
+    if (turn.ends_conversation()) m_conversation_openings = 0;
+    if (turn.handled()) m_unrecognised = 0;
+    if (m_unrecognised >= 3) m_conversation_openings = 0;
     m_io.speech.restore_sessions();
-    m_state.c = 0;
-    m_state.previoussaid = m_state.said;
+    m_state.previous_said = m_state.said;
+}
+
+std::vector<std::string> ListeningLoop::state_fields() const {
+    return {"w=" + std::to_string(m_conversation_openings), "ue=" + std::to_string(m_unrecognised),
+            "repeat=" + m_state.repeat, "previoussaid=" + m_state.previous_said};
 }
 
 void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
@@ -194,7 +199,7 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
         } else {
             display.show("I didn't catch that");
             clock.sleep(1);
-            m_state.ue += 1;
+            m_unrecognised += 1;
         }
     } catch (const platform::RequestFailed& e) {
         m_io.log().debug(e.what());
@@ -206,7 +211,7 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
         }
         display.show("Oops, looks like there is no internet connection");
         tail(e);
-        if (!wake) m_state.ue += 1;
+        if (!wake) m_unrecognised += 1;
     } catch (const platform::ConnectionReset& e) {
         m_io.log().debug(e.what());
         const std::string text = "An existing connection was forcibly closed by the remote host";

@@ -1,10 +1,12 @@
 #pragma once
 // The assistant's main loop: greet, then listen without end. Each phrase is recognised,
 // normalised, shown, the battery is watched, the rule list of the current state runs, and the
-// utterance's bookkeeping is done. Owns wake mode and conversation mode and their transitions.
+// utterance's bookkeeping is done. Owns wake mode and conversation mode: handlers ask for a
+// change through their Turn, and only this loop applies it.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/rules.h"
 #include "core/turn.h"
@@ -31,6 +33,10 @@ class ListeningLoop {
     void watch_battery();
     int battery_low() const { return m_battery_low; }
 
+    /// The fields of the simulation's state line: "w=" the conversation's openings (0: wake
+    /// mode), "ue=" its unrecognised utterances, "repeat=" and "previoussaid=".
+    std::vector<std::string> state_fields() const;
+
   private:
     void start();
     void greet();
@@ -39,7 +45,7 @@ class ListeningLoop {
     void conversation_step();
     platform::Phrase listen(const char* prompt);
     void recognise(const platform::Phrase& phrase, Mode mode);
-    void end_of_utterance();
+    void end_of_utterance(const Turn& turn);
     /// Logs an error that ended the wake step, then gives the user its answer; a failure of
     /// the answer itself is logged too, and listening goes on.
     void report(const std::string& text, const std::function<void()>& answer);
@@ -50,6 +56,12 @@ class ListeningLoop {
     const RuleList& m_wake_list;
     const RuleList& m_conversation_list;
     UtteranceState& m_state;
+    /// 0: wake mode. 1 or more: a conversation, opened by that many requests of the wake-mode
+    /// utterance that started it.
+    int m_conversation_openings = 0;
+    /// Utterances of the conversation not recognised since the last handled one; the third
+    /// ends the conversation.
+    int m_unrecognised = 0;
     std::function<void()> m_start_discovery;
     int m_battery_low = 0;
     bool m_said_about_no_files = false;

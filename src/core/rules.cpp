@@ -195,12 +195,16 @@ Run pending(std::string_view family) {
 }
 
 void RuleList::add_group(std::string name, std::initializer_list<Run> runs) {
+    add_group(std::move(name), std::vector<Run>(runs));
+}
+
+void RuleList::add_group(std::string name, std::vector<Run> runs) {
     Group g{std::move(name), m_rules, {}, {}};
     m_lazy = std::make_shared<Lazy>();
-    for (const auto& run : runs) {
+    for (auto& run : runs) {
         g.families.push_back(run.family);
-        for (const auto& r : run.rules) {
-            g.rules.push_back(r);
+        for (auto& r : run.rules) {
+            g.rules.push_back(std::move(r));
             g.rules.back().family = run.family;
             g.rules.back().pred.index_texts(m_texts);
         }
@@ -269,19 +273,17 @@ std::string_view kind_text(Guard guard) {
 
 }  // namespace
 
-void RuleList::run(Turn& turn) const {
-    auto& st = turn.state();
-    platform::RuleReport* report = turn.io().os.rules;
+void RuleList::walk(std::string& said, const RuleVisitor& visit) const {
     const Compiled& compiled = this->compiled();
     TextHits hits;
     std::vector<std::uint64_t> candidates;
-    compiled.scan(st.said, hits, candidates);
+    compiled.scan(said, hits, candidates);
     std::string before;
     for (const auto& item : m_items) {
         if (const auto* statement = std::get_if<NamedStatement>(&item)) {
-            before = st.said;
-            statement->statement(st.said);
-            if (st.said != before) compiled.scan(st.said, hits, candidates);
+            before = said;
+            statement->statement(said);
+            if (said != before) compiled.scan(said, hits, candidates);
             continue;
         }
         const auto& group = std::get<Group>(item);
@@ -289,49 +291,37 @@ void RuleList::run(Turn& turn) const {
         for (std::size_t n = next_candidate(candidates, group.first, end); n < end;
              n = next_candidate(candidates, n + 1, end)) {
             const Rule& r = group.rules[n - group.first];
-            if (!r.pred.holds(st.said, hits)) continue;
+            if (!r.pred.holds(said, hits)) continue;
             // The first holding rule ends the group's chain, whether or not it may act.
-            const bool acts = r.guard == Guard::Unguarded || st.c == 0;
-            if (acts) {
-                if (r.guard == Guard::Guarded) st.c += 1;
-                if (report) report->rule_acted(group.name, r.family, kind_text(r.guard));
-                r.act(turn);
-                if (r.guard == Guard::Guarded && m_mode == Mode::Wake &&
-                    r.after == After::EnterConversation)
-                    st.w += 1;
-                // The handler may have rewritten the utterance for the rules after it.
-                compiled.scan(st.said, hits, candidates);
-            }
+            if (visit(group, r) == Visited::MayHaveRewritten) compiled.scan(said, hits, candidates);
             break;
         }
     }
 }
 
+void RuleList::run(Turn& turn) const {
+    platform::RuleReport* report = turn.io().os.rules;
+    walk(turn.said(), [&](const Group& group, const Rule& r) {
+        const bool guarded = r.guard == Guard::Guarded;
+        if (guarded && turn.handled()) return Visited::Unchanged;
+        if (guarded) turn.mark_handled();
+        if (report) report->rule_acted(group.name, r.family, kind_text(r.guard));
+        r.act(turn);
+        if (guarded && r.after == After::EnterConversation) turn.open_conversation();
+        // The handler may have rewritten the utterance for the rules after it.
+        return Visited::MayHaveRewritten;
+    });
+}
+
 std::vector<RuleHit> RuleList::match(std::string said) const {
     std::vector<RuleHit> hits;
     bool handled = false;
-    const Compiled& compiled = this->compiled();
-    TextHits found;
-    std::vector<std::uint64_t> candidates;
-    compiled.scan(said, found, candidates);
-    for (const auto& item : m_items) {
-        if (const auto* statement = std::get_if<NamedStatement>(&item)) {
-            statement->statement(said);
-            compiled.scan(said, found, candidates);
-            continue;
-        }
-        const auto& group = std::get<Group>(item);
-        const std::size_t end = group.first + group.rules.size();
-        for (std::size_t n = next_candidate(candidates, group.first, end); n < end;
-             n = next_candidate(candidates, n + 1, end)) {
-            const Rule& r = group.rules[n - group.first];
-            if (!r.pred.holds(said, found)) continue;
-            if (r.guard == Guard::Unguarded || !handled)
-                hits.push_back(RuleHit{group.name, r.family, r.guard});
-            if (r.guard == Guard::Guarded) handled = true;
-            break;
-        }
-    }
+    walk(said, [&](const Group& group, const Rule& r) {
+        if (r.guard == Guard::Unguarded || !handled)
+            hits.push_back(RuleHit{group.name, r.family, r.guard});
+        if (r.guard == Guard::Guarded) handled = true;
+        return Visited::Unchanged;
+    });
     return hits;
 }
 

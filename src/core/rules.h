@@ -87,7 +87,7 @@ using Handler = std::function<void(Turn&)>;
 /// Guarded rules act only while the utterance is unhandled, and count as handling it.
 /// Unguarded rules act whenever their predicate holds and never count.
 enum class Guard { Guarded, Unguarded };
-/// What a guarded wake-mode rule does to the wake counter once its handler has returned.
+/// Whether a guarded wake-mode rule opens a conversation once its handler has returned.
 enum class After { EnterConversation, KeepMode };
 
 struct Rule {
@@ -161,6 +161,7 @@ class RuleList {
 
     /// Appends a group made of the runs, in order.
     void add_group(std::string name, std::initializer_list<Run> runs);
+    void add_group(std::string name, std::vector<Run> runs);
     void add_statement(std::string name, Statement statement);
 
     /// Evaluates the list on the turn's utterance, reporting each rule that acts to the
@@ -213,6 +214,13 @@ class RuleList {
         std::shared_ptr<const Compiled> compiled;
     };
     const Compiled& compiled() const;
+
+    enum class Visited { Unchanged, MayHaveRewritten };
+    using RuleVisitor = std::function<Visited(const Group&, const Rule&)>;
+    /// Evaluates the list on the utterance as run() and match() both do: statements rewrite it,
+    /// and in each group the first rule whose predicate holds goes to visit, which decides what
+    /// to do with it. A rule that ran a handler makes the utterance be scanned again.
+    void walk(std::string& said, const RuleVisitor& visit) const;
 
     Mode m_mode;
     std::vector<std::variant<Group, NamedStatement>> m_items;

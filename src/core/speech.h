@@ -32,7 +32,7 @@ class Speech {
     Speech(platform::Platform& os, winv::Volume& volume,
            std::vector<platform::AudioSession> sessions);
 
-    /// Voice, rate 215, volume 300.
+    /// Puts the engine back to the usual voice, k_normal_rate and k_engine_volume.
     void configure();
     /// Speaks the text with ducking and returns when it has been spoken and the ramp is done.
     /// Never throws: a failure inside the sequence is logged and "Error in speech module" is

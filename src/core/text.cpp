@@ -42,6 +42,16 @@ void remove_fillers(std::string& said, std::initializer_list<std::string_view> f
     remove_fillers(said, std::span<const std::string_view>(fillers.begin(), fillers.size()));
 }
 
+void remove_fillers(std::string& said, std::string_view in_front,
+                    std::span<const std::string_view> fillers) {
+    std::string filler(in_front);
+    for (auto f : fillers) {
+        filler.resize(in_front.size());
+        filler += f;
+        replace_all(said, filler, "");
+    }
+}
+
 std::span<const std::string_view> wake_word_names() {
     return k_names;
 }

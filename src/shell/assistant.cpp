@@ -24,9 +24,7 @@ void Assistant::start_listening(std::function<void()> closed) {
 }
 
 std::vector<std::string> Assistant::state_fields() const {
-    std::vector<std::string> fields = {"w=" + std::to_string(state.w),
-                                       "ue=" + std::to_string(state.ue), "repeat=" + state.repeat,
-                                       "previoussaid=" + state.previoussaid};
+    auto fields = loop.state_fields();
     for (auto& f : commands::family_state_fields(families)) fields.push_back(std::move(f));
     return fields;
 }

@@ -13,19 +13,21 @@ void open_app_through_search(Services& io, const std::string& name) {
     io.speech.mavu_say("Opening " + name);
 }
 
+int open_path(Services& io, const std::string& path, platform::Wait wait) {
+    try {
+        return io.os.processes->run(platform::Via::Shell, "\"" + path + "\"", wait);
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
 void run_launcher(Services& io, const Discovered& found, const Launcher& launcher,
                   const std::string& reply) {
     const std::string text = reply.empty() ? launcher.reply : reply;
     if (launcher.speaks_first) io.speech.mavu_say(text);
     int status = 1;
-    if (const auto path = found.slot(launcher.slot)) {
-        try {
-            // The path is one argument, quotes and all; it never reaches a shell command line.
-            status = io.os.processes->run(platform::Via::Shell, "\"" + *path + "\"",
-                                          platform::Wait::Started);
-        } catch (const std::exception&) {
-        }
-    }
+    if (const auto path = found.slot(launcher.slot))
+        status = open_path(io, *path, platform::Wait::Started);
     if (status == 0) {
         if (!launcher.speaks_first) io.speech.mavu_say(text);
         return;

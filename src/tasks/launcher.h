@@ -6,8 +6,14 @@
 
 #include "core/discovered.h"
 #include "core/services.h"
+#include "platform/processes.h"
 
 namespace mavu::tasks {
+
+/// Runs the path with the desktop's default handler, as the interpreter would: the path is one
+/// argument, quotes and all, and never reaches a shell command line. The exit status (with
+/// Wait::Started, whether it started), or 1 when it could not be run at all.
+int open_path(Services& io, const std::string& path, platform::Wait wait);
 
 /// Opens the search box ("win" + "s"), types the name, presses Enter so that the best match
 /// starts, and speaks "Opening " and the name. Runs on the caller's thread; leaves repeat alone.

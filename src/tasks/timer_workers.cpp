@@ -72,7 +72,7 @@ bool count_to(platform::Clock& clock, TimeUnit unit, std::string_view amount, do
     return true;
 }
 
-void thread_reminder(Services& io, const TimerJob& job, double initial_wait) {
+void timer_worker(Services& io, const TimerJob& job, double initial_wait) {
     if (!count_to(io.clock(), job.unit, job.amount, initial_wait)) return;
     const auto shown = timer_announcement(job.mode);
     // Only the short word "sec" repeats the notification, and only in a conversation.
@@ -85,13 +85,13 @@ void thread_reminder(Services& io, const TimerJob& job, double initial_wait) {
     play_alarm_music(io);
 }
 
-void thread_remind(Services& io, const TimerJob& job, double initial_wait) {
+void reminder_worker(Services& io, const TimerJob& job, double initial_wait) {
     if (!count_to(io.clock(), job.unit, job.amount, initial_wait)) return;
     io.speech.mavu_say("I am reminding you that" + job.amount + ended_text(job.unit));
     play_alarm_music(io);
 }
 
-void thread_countdown(Services& io, double initial_wait) {
+void countdown_worker(Services& io, double initial_wait) {
     if (!count_to(io.clock(), TimeUnit::Second, std::to_string(k_countdown_amount), initial_wait))
         return;
     io.speech.mavu_say(k_your_reminder);
@@ -100,17 +100,17 @@ void thread_countdown(Services& io, double initial_wait) {
 }
 
 void start_timer(Services& io, TimerJob job) {
-    io.clock().start_task(
-        "timer", [&io, job = std::move(job)] { thread_reminder(io, job, k_initial_wait); });
+    io.clock().start_task("timer",
+                          [&io, job = std::move(job)] { timer_worker(io, job, k_initial_wait); });
 }
 
 void start_reminder(Services& io, TimerJob job) {
-    io.clock().start_task("reminder",
-                          [&io, job = std::move(job)] { thread_remind(io, job, k_initial_wait); });
+    io.clock().start_task(
+        "reminder", [&io, job = std::move(job)] { reminder_worker(io, job, k_initial_wait); });
 }
 
 void start_countdown(Services& io) {
-    io.clock().start_task("countdown", [&io] { thread_countdown(io, k_initial_wait); });
+    io.clock().start_task("countdown", [&io] { countdown_worker(io, k_initial_wait); });
 }
 
 }  // namespace mavu::tasks

@@ -48,7 +48,6 @@ inline constexpr const char* k_alarm_up = "Alarm time is up, wake up!";
 inline constexpr const char* k_timer_up_wake = "Timer is up!";
 inline constexpr const char* k_time_is_up = "Time is up, beep beep beep beep beep beep beep beep";
 inline constexpr const char* k_your_reminder = "Your reminder";
-/// Seventeen times the word.
 inline constexpr const char* k_seventeen_beeps =
     "Beep beep beep beep beep beep beep beep beep beep beep beep beep beep beep beep beep";
 
@@ -57,17 +56,17 @@ inline constexpr const char* k_seventeen_beeps =
 /// unit word "sec". Each notification is followed by "Alarm time is up, wake up!" in the Output
 /// label; then "Time is up, beep ..." is spoken and the alarm sounds play. An amount that is not
 /// a whole number of 0 or more ends the worker with no output. Blocks its thread throughout.
-void thread_reminder(Services& io, const TimerJob& job, double initial_wait);
+void timer_worker(Services& io, const TimerJob& job, double initial_wait);
 
 /// The reminder worker: counts, then speaks "I am reminding you that" + amount + "seconds
 /// ended" / "minutes ended" / "hours ended" (no spaces between the pieces) and plays the alarm
 /// sounds. No notification, no label. Ends with no output on an amount that is not a whole
 /// number of 0 or more.
-void thread_remind(Services& io, const TimerJob& job, double initial_wait);
+void reminder_worker(Services& io, const TimerJob& job, double initial_wait);
 
 /// The plain countdown worker (a timer or reminder without a unit word): 600 ticks, then
 /// "Your reminder", seventeen beeps and the alarm sounds.
-void thread_countdown(Services& io, double initial_wait);
+void countdown_worker(Services& io, double initial_wait);
 
 /// Each starts its worker on a task of its own with the initial wait of 1 s and returns at once.
 void start_timer(Services& io, TimerJob job);

@@ -182,15 +182,17 @@ TEST(TimerAndReminderRules, ReplyFirstThenKeepTheAmount) {
         RuleList list(c.mode);
         list.add_group("G17", {timer(count, c.mode)});
         list.add_group("G18", {reminder(count, c.mode)});
+        int openings = 0;
         h.run([&] {
             Turn turn(state, h.services(), c.mode);
             list.run(turn);
+            openings = turn.openings();
         });
         EXPECT_EQ(h.events({"say"}), std::vector<std::string>{std::string("say\t215\t") + c.reply});
         EXPECT_EQ(state.repeat, c.reply);
         EXPECT_EQ(count.text(), c.timer_count);
         EXPECT_EQ(state.said, c.said_after);
-        EXPECT_EQ(state.w, c.mode == Mode::Wake ? 1 : 0);
+        EXPECT_EQ(openings, c.mode == Mode::Wake ? 1 : 0);
     }
 }
 
@@ -232,10 +234,10 @@ TEST(AlarmRule, NotifiesThenRepliesOrApologises) {
         UtteranceState state;
         state.said = c.said;
         state.repeat = "before";
-        h.run_rules(alarm(c.mode), c.mode, state);
+        const auto turn = h.run_rules(alarm(c.mode), c.mode, state);
         EXPECT_EQ(h.events({"notify", "show", "say", "log"}), c.events);
         EXPECT_EQ(state.repeat, c.repeat);
-        EXPECT_EQ(state.w, !c.events.empty() && c.mode == Mode::Wake ? 1 : 0);
+        EXPECT_EQ(turn.openings, !c.events.empty() && c.mode == Mode::Wake ? 1 : 0);
     }
 }
 

@@ -40,7 +40,6 @@ class CalculatorRules {
                 const CalcState before = m_calc;
                 const std::string repeat_before = m_state.repeat;
                 m_state.said = said;
-                m_state.c = 0;
                 Turn turn(m_state, m_fixture.services(), Mode::Conversation);
                 try {
                     m_list.run(turn);
@@ -48,7 +47,7 @@ class CalculatorRules {
                     ADD_FAILURE() << "an error escaped for \"" << said << "\": " << e.what();
                     return;
                 }
-                check(said, before, repeat_before, m_calc, m_state);
+                check(said, before, repeat_before, m_calc, m_state, turn.handled());
             }
         });
     }
@@ -201,11 +200,10 @@ TEST(CalculatorRules, SurviveRandomAndHostileUtterancesAndKeepTheirStateSound) {
     CalculatorRules rules;
     rules.run_all(utterances, [&](const std::string& said, const CalcState& before,
                                   const std::string& repeat_before, const CalcState& after,
-                                  const UtteranceState& state) {
+                                  const UtteranceState& state, bool handled) {
         // Every utterance with an operator sign is handled, by a follow-up or the calculator.
-        ASSERT_LE(state.c, 1);
         if (has_calc_sign(said)) {
-            ASSERT_EQ(state.c, 1) << said;
+            ASSERT_TRUE(handled) << said;
         }
         if (!after.for_next_calc) {
             ASSERT_FALSE(before.for_next_calc);

@@ -79,11 +79,14 @@ TEST(ConversationFamiliesTest, TheFirstRuleInListOrderAnswers) {
         const auto lists = build_rule_lists(families);
         UtteranceState state;
         state.said = c.said;
-        state.w = c.mode == Mode::Wake ? 0 : 1;
         Turn turn(state, fixture.services(), c.mode);
         fixture.run([&] { (c.mode == Mode::Wake ? lists.wake : lists.conversation).run(turn); });
         EXPECT_EQ(first_spoken(fixture.trace()), c.first_words) << c.said;
-        EXPECT_EQ(state.w, c.w_after) << c.said;
+        // The conversation state once the loop has applied the turn's requests.
+        const int w_after = c.mode == Mode::Wake       ? turn.openings()
+                            : turn.ends_conversation() ? 0
+                                                       : 1;
+        EXPECT_EQ(w_after, c.w_after) << c.said;
     }
 }
 

@@ -114,12 +114,12 @@ TEST(DateAndTimeRules, AnswerAndKeepTheReplyByMode) {
         UtteranceState state;
         state.said = c.said;
         state.repeat = "before";
-        h.run_rules(date_and_time(c.mode), c.mode, state);
+        const auto turn = h.run_rules(date_and_time(c.mode), c.mode, state);
         EXPECT_EQ(h.events({"show", "say"}), c.events);
         EXPECT_EQ(state.repeat, c.repeat);
         const bool handled = !c.events.empty();
-        EXPECT_EQ(state.c, handled ? 1 : 0);
-        EXPECT_EQ(state.w, handled && c.mode == Mode::Wake ? 1 : 0);
+        EXPECT_EQ(turn.handled, handled);
+        EXPECT_EQ(turn.openings, handled && c.mode == Mode::Wake ? 1 : 0);
     }
 }
 

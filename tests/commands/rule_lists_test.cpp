@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "commands/families.h"
 #include "core/turn.h"
 #include "support/sim_fixture.h"
@@ -16,6 +19,21 @@ TEST(RuleListsTest, BothListsHaveTheirGroupsInPlace) {
     EXPECT_EQ(lists.conversation.group_count(), 30u);
 }
 
+// The whole order of both lists, checked in: a family moved, added or dropped, or a group
+// split or merged, fails here. After a deliberate change, put the layout printed below into
+// tests/commands/rule_lists.layout.
+TEST(RuleListsTest, BothListsLayOutAsTheCheckedInFile) {
+    Families families;
+    const auto lists = build_rule_lists(families);
+    const std::string layout = "wake-mode list\n" + lists.wake.layout() + "\nconversation list\n" +
+                               lists.conversation.layout();
+    std::ifstream in(MAVU_RULE_LISTS_LAYOUT, std::ios::binary);
+    ASSERT_TRUE(in) << "cannot read " << MAVU_RULE_LISTS_LAYOUT;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(layout, golden.str()) << "the lists lay out as:\n" << layout;
+}
+
 TEST(RuleListsTest, EmptyUtteranceMatchesNoRuleInEitherList) {
     testing::SimFixture fixture;
     Families families;
@@ -24,8 +42,9 @@ TEST(RuleListsTest, EmptyUtteranceMatchesNoRuleInEitherList) {
         UtteranceState state;
         Turn turn(state, fixture.services(), list->mode());
         list->run(turn);
-        EXPECT_EQ(state.c, 0);
-        EXPECT_EQ(state.w, 0);
+        EXPECT_FALSE(turn.handled());
+        EXPECT_EQ(turn.openings(), 0);
+        EXPECT_FALSE(turn.ends_conversation());
         EXPECT_EQ(state.said, "");
     }
     EXPECT_EQ(fixture.trace(), "");

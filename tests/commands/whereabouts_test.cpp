@@ -179,12 +179,12 @@ TEST(WhereaboutsRules, AnswerFromAFreshLookup) {
         UtteranceState state;
         state.said = c.said;
         state.repeat = "before";
-        h.run_rules(whereabouts(c.mode), c.mode, state);
+        const auto turn = h.run_rules(whereabouts(c.mode), c.mode, state);
         EXPECT_EQ(h.events({"show", "say", "open"}), c.events);
         EXPECT_EQ(state.repeat, c.repeat);
         EXPECT_EQ(geo.lookups, c.events.empty() ? 0 : 1);
         EXPECT_GE(h.elapsed_seconds(), c.seconds_at_least);
-        EXPECT_EQ(state.w, !c.events.empty() && c.mode == Mode::Wake ? 1 : 0);
+        EXPECT_EQ(turn.openings, !c.events.empty() && c.mode == Mode::Wake ? 1 : 0);
     }
 }
 
@@ -198,7 +198,6 @@ TEST(WhereaboutsRules, PutEmptyTextsWhereTheServiceKnewNothing) {
     h.run([&] {
         for (const char* said : {"where am I", "what are my coordinates"}) {
             state.said = said;
-            state.c = 0;
             Turn turn(state, h.services(), Mode::Conversation);
             list.run(turn);
         }

@@ -26,14 +26,9 @@ std::string first_said(const std::string& trace) {
 class LoopFixture {
   public:
     explicit LoopFixture(const std::string& script) : fixture(script) {
-        fixture.sim().state_line = [this] {
-            return std::vector<std::string>{
-                "w=" + std::to_string(state.w), "ue=" + std::to_string(state.ue),
-                "repeat=" + state.repeat, "previoussaid=" + state.previoussaid};
-        };
+        fixture.sim().state_line = [this] { return loop.state_fields(); };
     }
     std::string run() {
-        ListeningLoop loop(fixture.services(), wake, conversation, state);
         auto& clock = fixture.sim().clock();
         clock.start_task("listening", [&] { loop.threading_main_process(1); });
         clock.run_until_finished("listening");
@@ -43,6 +38,7 @@ class LoopFixture {
     RuleList wake{Mode::Wake};
     RuleList conversation{Mode::Conversation};
     UtteranceState state;
+    ListeningLoop loop{fixture.services(), wake, conversation, state};
 };
 
 TEST(ListeningLoopTest, GreetingFollowsTheHour) {
@@ -131,6 +127,69 @@ TEST(ListeningLoopTest, EscapedErrorsAreAnsweredByTheirText) {
         EXPECT_EQ(oom, c.answer == Answer::OutOfMemory) << c.name << "\n" << trace;
         EXPECT_EQ(help, c.answer == Answer::PrivacyHelp) << c.name << "\n" << trace;
         EXPECT_EQ(notified, c.answer == Answer::Notified) << c.name << "\n" << trace;
+    }
+}
+
+// Handlers ask for a change of mode; the loop applies it once the list has run. Each case
+// hears "Mavu go", then "next" and dumps the state after each.
+TEST(ListeningLoopTest, ModeChangesAreRequestsTheLoopApplies) {
+    struct Case {
+        const char* name;
+        std::function<void(RuleList& wake, RuleList& conversation)> rules;
+        const char* after_wake;  // the state line's start after "Mavu go"
+        const char* after_next;  // ... and after "next"
+    };
+    const auto open = [](Turn& t) { t.open_conversation(); };
+    const auto end = [](Turn& t) { t.end_conversation(); };
+    const Case cases[] = {
+        {"a handled wake-mode command opens one",
+         [](RuleList& w, RuleList&) { w.add_group("W", {{rule(has("go"), [](Turn&) {})}}); },
+         "w=1\tue=0", "w=1\tue=0"},
+        {"a command that keeps the mode opens none",
+         [](RuleList& w, RuleList&) {
+             w.add_group("W", {{rule(
+                                  has("go"), [](Turn&) {}, After::KeepMode)}});
+         },
+         "w=0\tue=0", "w=0\tue=0"},
+        {"every request counts",
+         [&](RuleList& w, RuleList&) {
+             w.add_group("W1", {{unguarded(has("go"), open)}});
+             w.add_group("W2", {{rule(has("go"), open)}});
+         },
+         "w=3\tue=0", "w=3\tue=0"},
+        {"an end asked for in wake mode undoes nothing",
+         [&](RuleList& w, RuleList&) {
+             w.add_group("W1", {{unguarded(has("go"), open)}});
+             w.add_group("W2", {{rule(has("go"), end, After::KeepMode)}});
+         },
+         "w=1\tue=0", "w=1\tue=0"},
+        {"a conversation ends after the utterance that asks",
+         [&](RuleList& w, RuleList& c) {
+             w.add_group("W", {{rule(has("go"), [](Turn&) {})}});
+             c.add_group("C", {{rule(has("next"), end)}});
+         },
+         "w=1\tue=0", "w=0\tue=0"},
+        {"an opening asked for in a conversation changes nothing",
+         [&](RuleList& w, RuleList& c) {
+             w.add_group("W", {{rule(has("go"), [](Turn&) {})}});
+             c.add_group("C", {{rule(has("next"), open)}});
+         },
+         "w=1\tue=0", "w=1\tue=0"},
+    };
+    for (const auto& c : cases) {
+        LoopFixture f("hear Mavu go\ndump\nhear Mavu next\ndump\n");
+        c.rules(f.wake, f.conversation);
+        const auto trace = f.run();
+        const auto first = trace.find("\tstate\t");
+        ASSERT_NE(first, std::string::npos) << c.name << "\n" << trace;
+        const auto second = trace.find("\tstate\t", first + 1);
+        ASSERT_NE(second, std::string::npos) << c.name << "\n" << trace;
+        EXPECT_EQ(trace.substr(first + 7, std::string(c.after_wake).size()), c.after_wake)
+            << c.name << "\n"
+            << trace;
+        EXPECT_EQ(trace.substr(second + 7, std::string(c.after_next).size()), c.after_next)
+            << c.name << "\n"
+            << trace;
     }
 }
 

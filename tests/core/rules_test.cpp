@@ -17,10 +17,11 @@ class RulesTest : public ::testing::Test {
     // Runs the list on the utterance; returns the names of the handlers that ran, in order.
     std::vector<std::string> run(const RuleList& list, const std::string& said) {
         state.said = said;
-        state.c = 0;
         Turn turn(state, fixture.services(), list.mode());
         ran.clear();
         list.run(turn);
+        handled = turn.handled();
+        openings = turn.openings();
         return ran;
     }
     Handler note(std::string name) {
@@ -30,6 +31,9 @@ class RulesTest : public ::testing::Test {
     testing::SimFixture fixture;
     UtteranceState state;
     std::vector<std::string> ran;
+    // What the last run's turn recorded.
+    bool handled = false;
+    int openings = 0;
 };
 
 TEST_F(RulesTest, PredicatesFollowTheNotation) {
@@ -73,10 +77,10 @@ TEST_F(RulesTest, FirstHoldingGuardedRuleHandlesAndLaterGuardedRulesDoNothing) {
                    {{rule(has("alpha"), note("g1 alpha")), rule(has("beta"), note("g1 beta"))}});
     list.add_group("G2", {{rule(has("beta"), note("g2 beta"))}});
     EXPECT_EQ(run(list, "beta"), std::vector<std::string>{"g1 beta"});
-    EXPECT_EQ(state.c, 1);
+    EXPECT_TRUE(handled);
     EXPECT_EQ(run(list, "alpha beta"), std::vector<std::string>{"g1 alpha"});
     EXPECT_EQ(run(list, "gamma"), std::vector<std::string>{});
-    EXPECT_EQ(state.c, 0);
+    EXPECT_FALSE(handled);
 }
 
 TEST_F(RulesTest, GroupStopsAtItsFirstHoldingPredicateEvenWhenHandled) {
@@ -94,27 +98,25 @@ TEST_F(RulesTest, UnguardedRulesRunWheneverTheyHoldAndNeverCount) {
     RuleList list(Mode::Wake);
     list.add_group("outcome", {{unguarded(has("rock"), note("outcome"))}});
     list.add_group("bare", {{rule(has("Mavu"), note("hello there"))}});
-    state.w = 0;
     EXPECT_EQ(run(list, "Mavu rock"), (std::vector<std::string>{"outcome", "hello there"}));
-    EXPECT_EQ(state.c, 1);
-    EXPECT_EQ(state.w, 1);  // only the guarded handler raised it
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(openings, 1);  // only the guarded handler asked for it
 }
 
 TEST_F(RulesTest, WakeModeHandlersEnterConversationUnlessTheyKeepTheMode) {
     RuleList wake(Mode::Wake);
     wake.add_group(
         "G", {{rule(has("goodbye"), note("bye"), After::KeepMode), rule(has("Mavu"), note("hi"))}});
-    state.w = 0;
     run(wake, "Mavu goodbye");
-    EXPECT_EQ(state.w, 0);
+    EXPECT_EQ(openings, 0);
     run(wake, "Mavu");
-    EXPECT_EQ(state.w, 1);
+    EXPECT_EQ(openings, 1);
 
     RuleList conversation(Mode::Conversation);
     conversation.add_group("G", {{rule(has("Mavu"), note("hi"))}});
-    state.w = 1;
     run(conversation, "Mavu");
-    EXPECT_EQ(state.w, 1);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(openings, 0);
 }
 
 TEST_F(RulesTest, StatementRewritesForEveryLaterRuleHandledOrNot) {
@@ -175,12 +177,10 @@ TEST_F(RulesTest, FamilyRowsMakeOneWakeRuleAndAConversationRunEach) {
     EXPECT_EQ(wake.rule_count(), 2u);
     EXPECT_EQ(conversation.rule_count(), 3u);
 
-    state.w = 0;
     EXPECT_EQ(run(wake, "lock it Mavu"), std::vector<std::string>{"lock"});
-    EXPECT_EQ(state.w, 1);
-    state.w = 0;
+    EXPECT_EQ(openings, 1);
     EXPECT_EQ(run(wake, "Mavu bye"), std::vector<std::string>{"bye"});
-    EXPECT_EQ(state.w, 0);
+    EXPECT_EQ(openings, 0);
     EXPECT_EQ(run(wake, "only talking Mavu"), std::vector<std::string>{});
     EXPECT_EQ(run(conversation, "lock"), std::vector<std::string>{"lock"});
     EXPECT_EQ(run(conversation, "lock it"), std::vector<std::string>{});
@@ -212,6 +212,35 @@ TEST_F(RulesTest, MatchNamesTheRulesThatWouldActWithoutRunningThem) {
         "W1: outcome\nW2: still to come, greeting\n-: rewrite\nW3: later\nW4: late outcome\n");
     EXPECT_EQ(list.predicate_texts(),
               (std::vector<std::string>{"rock", "Mavu", "Mavu", "rock", "rock"}));
+}
+
+TEST_F(RulesTest, MatchNamesTheRulesThatRunWouldRunInTheSameOrder) {
+    // Statements that rewrite, one that leaves the text alone, and groups that a rewrite opens
+    // or closes: run() and match() must take the same rules for every utterance. Each handler
+    // notes its group and family, as match() names them.
+    RuleList list(Mode::Wake);
+    const auto family = [this](std::string group, std::string name, std::vector<Rule> rules) {
+        for (auto& r : rules) r.act = note(group + " " + name);
+        return mavu::Run(name, std::move(rules));
+    };
+    const Handler none;
+    list.add_group("W1", {family("W1", "outcome", {unguarded(has("rock"), none)})});
+    list.add_group("W2", {family("W2", "greeting", {rule(eq("Mavu"), none)})});
+    list.add_statement("no change", [](std::string& said) { said += ""; });
+    list.add_group("W3", {family("W3", "pieces", {rule(has("pieces"), none)})});
+    list.add_statement("rewrite", [](std::string& said) {
+        for (auto p = said.find("pieces"); p != std::string::npos; p = said.find("pieces"))
+            said.replace(p, 6, "scissors");
+    });
+    list.add_group("W4", {family("W4", "scissors",
+                                 {unguarded(has("scissors"), none), rule(has("Mavu"), none)})});
+    list.add_group("W5", {family("W5", "late", {rule(starts("Mavu") || has("rock"), none)})});
+    for (const std::string said : {"Mavu", "rock", "pieces", "Mavu pieces", "rock pieces Mavu",
+                                   "scissors", "Mavu rock", "Mavu scissors", "nothing", ""}) {
+        std::vector<std::string> matched;
+        for (const auto& hit : list.match(said)) matched.push_back(hit.group + " " + hit.family);
+        EXPECT_EQ(run(list, said), matched) << said;
+    }
 }
 
 TEST_F(RulesTest, RunReportsEachActingRuleBeforeItsHandler) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mavu {
 namespace {
@@ -33,6 +35,41 @@ TEST(TextTest, FillersAreRemovedInListOrder) {
     std::string c = "say it is essay time";
     remove_fillers(c, {"Mavu say", "say it", "say this", "say"});
     EXPECT_EQ(c, " is es time");
+}
+
+TEST(TextTest, FillersWithWordsInFrontAreRemovedOnlyWithThoseWords) {
+    using namespace std::string_view_literals;
+    constexpr std::array fillers = {"write it"sv, "write"sv};
+    struct Case {
+        std::string said;
+        std::string_view in_front;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Mavu write it down and write it", "Mavu ", " down and write it"},
+        {"Mavu write that, write it", "Mavu ", " that, write it"},
+        {"write it, rewrite", "", ", re"},
+        {"Mavuwrite it", "Mavu ", "Mavuwrite it"},
+    };
+    for (const auto& c : cases) {
+        std::string said = c.said;
+        remove_fillers(said, c.in_front, fillers);
+        EXPECT_EQ(said, c.expected) << c.said;
+    }
+}
+
+TEST(TextTest, JoinedListsKeepEveryEntryInTheOrderOfTheParts) {
+    using namespace std::string_view_literals;
+    constexpr std::array head = {"search me"sv, "find"sv};
+    constexpr std::array middle = {"want to watch"sv};
+    constexpr std::array tail = {"me"sv, "Mavu"sv, "me"sv};
+    constexpr auto one = joined(head, middle, tail);
+    static_assert(one.size() == 6);
+    EXPECT_EQ(std::vector<std::string_view>(one.begin(), one.end()),
+              (std::vector{"search me"sv, "find"sv, "want to watch"sv, "me"sv, "Mavu"sv, "me"sv}));
+    constexpr auto other = joined(tail, head);
+    EXPECT_EQ(std::vector<std::string_view>(other.begin(), other.end()),
+              (std::vector{"me"sv, "Mavu"sv, "me"sv, "search me"sv, "find"sv}));
 }
 
 TEST(TextTest, WakeWordNamesAreTwentyDistinctFormsAndAllBecomeMavu) {

@@ -23,9 +23,17 @@ class SimHarness : public SimFixture {
 
     /// Runs the rules as the only group of a list of the mode on the utterance, as run() does
     /// (once per harness). An exception from a handler is caught and its text kept in error().
-    void run_rules(Run rules, Mode mode, UtteranceState& state) {
+    /// What the turn recorded: whether a guarded rule handled the utterance, and the mode
+    /// changes it asked for.
+    struct TurnRecord {
+        bool handled = false;
+        int openings = 0;
+        bool ends_conversation = false;
+    };
+    TurnRecord run_rules(Run rules, Mode mode, UtteranceState& state) {
         RuleList list(mode);
         list.add_group("G", {std::move(rules)});
+        TurnRecord record;
         run([&] {
             Turn turn(state, services(), mode);
             try {
@@ -33,7 +41,9 @@ class SimHarness : public SimFixture {
             } catch (const std::exception& e) {
                 m_error = e.what();
             }
+            record = {turn.handled(), turn.openings(), turn.ends_conversation()};
         });
+        return record;
     }
     const std::string& error() const { return m_error; }
 

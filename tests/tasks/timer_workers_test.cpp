@@ -141,24 +141,21 @@ TEST(TimerWorker, AnnouncesByTheModeItWasSetIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit_word);
         SimHarness h;
-        h.run([&] { thread_reminder(h.services(), {c.unit, c.unit_word, "1", c.mode}, 1); });
+        h.run([&] { timer_worker(h.services(), {c.unit, c.unit_word, "1", c.mode}, 1); });
         EXPECT_EQ(h.events({"notify", "show", "say", "play"}), joined(c.before_sounds, sounds()));
     }
 }
 
 TEST(TimerWorker, AnnouncesAfterTheAmountAndEndsSilentlyOnANonNumber) {
     SimHarness h;
-    h.run([&] {
-        thread_reminder(h.services(), {TimeUnit::Second, "seconds", "10", Mode::Wake}, 1);
-    });
+    h.run([&] { timer_worker(h.services(), {TimeUnit::Second, "seconds", "10", Mode::Wake}, 1); });
     const auto timed = h.timed_events({"notify"});
     ASSERT_EQ(timed.size(), 1u);
     EXPECT_EQ(timed[0], "11.000\tnotify\tMavu\tTimer is up!\t5");
 
     SimHarness silent;
     silent.run([&] {
-        thread_reminder(silent.services(), {TimeUnit::Minute, "minutes", "5 please", Mode::Wake},
-                        1);
+        timer_worker(silent.services(), {TimeUnit::Minute, "minutes", "5 please", Mode::Wake}, 1);
     });
     EXPECT_TRUE(silent.events({"notify", "show", "say", "play"}).empty());
 }
@@ -178,7 +175,9 @@ TEST(ReminderWorker, SaysWhichAmountEnded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         SimHarness h;
-        h.run([&] { thread_remind(h.services(), {c.unit, "", c.amount, Mode::Conversation}, 1); });
+        h.run([&] {
+            reminder_worker(h.services(), {c.unit, "", c.amount, Mode::Conversation}, 1);
+        });
         EXPECT_EQ(h.events({"notify", "show", "say", "play"}),
                   joined({std::string("say\t215\t") + c.said}, sounds()));
         // The speech starts after the 0.2 s of ducking.
@@ -189,7 +188,7 @@ TEST(ReminderWorker, SaysWhichAmountEnded) {
 
 TEST(CountdownWorker, SaysYourReminderAfter601Seconds) {
     SimHarness h;
-    h.run([&] { thread_countdown(h.services(), 1); });
+    h.run([&] { countdown_worker(h.services(), 1); });
     EXPECT_EQ(h.events({"notify", "show", "say", "play"}),
               joined({"say\t215\tYour reminder", std::string("say\t215\t") + k_seventeen_beeps},
                      sounds()));

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/url.h"
+#include "base/words.h"
 
 namespace mavu::platform::net {
 namespace {
@@ -37,14 +38,10 @@ std::optional<std::string> text_field(const nlohmann::json& object, const char* 
     return it->get<std::string>();
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
-}
-
 // The word that a full stop at `end` closes.
 std::string_view word_before(std::string_view text, std::size_t end) {
     std::size_t start = end;
-    while (start > 0 && !is_space(text[start - 1]) && text[start - 1] != '(') --start;
+    while (start > 0 && !is_blank(text[start - 1]) && text[start - 1] != '(') --start;
     return text.substr(start, end - start);
 }
 
@@ -112,7 +109,7 @@ std::string first_sentence(std::string_view text) {
         if (depth > 0 || (c != '.' && c != '!' && c != '?')) continue;
         // A sentence ends where a stop is followed by a blank or the end of the text.
         const bool at_end = i + 1 == text.size();
-        if (!at_end && !is_space(text[i + 1])) continue;
+        if (!at_end && !is_blank(text[i + 1])) continue;
         if (c == '.' && closes_short_form(text, i)) continue;
         return std::string(text.substr(0, i + 1));
     }
