@@ -44,7 +44,7 @@ trace_has() { grep -q -P "$1" trace.txt; }
 shown_again() { [ "$(grep -c -P '\twindow\tshown$' trace.txt)" -ge 2 ]; }
 
 wait_until 20 has_window || fail "the main window did not appear"
-geometry "$(main_window)"
+wait_until 10 main_geometry || fail "the main window's size could not be read"
 [ "$WIDTH" = 580 ] && [ "$HEIGHT" = 790 ] || fail "main window is ${WIDTH}x${HEIGHT}, not 580x790"
 wait_until 10 tray_icon >/dev/null || fail "the tray icon did not appear in the tray"
 

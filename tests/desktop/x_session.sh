@@ -32,6 +32,14 @@ is_shown() { [ -n "$(visible_main_window)" ]; }
 is_hidden() { [ -z "$(visible_main_window)" ]; }
 # geometry WINDOW: sets X Y WIDTH HEIGHT.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
+# Sets X Y WIDTH HEIGHT of the shown main window; fails while there is none. Qt may replace the
+# native window while it first shows it, so the id is looked up and read in one step.
+main_geometry() {
+  local window shell
+  window=$(visible_main_window)
+  [ -n "$window" ] && shell=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) &&
+    eval "$shell"
+}
 # The other visible windows of the program: the tray icon (small) and an open menu.
 other_windows() {
   local main; main=$(main_window)
