@@ -25,9 +25,11 @@ display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 display_pid=$!
 export DISPLAY=$display
+# One wine server for the whole run, started first: each test program then starts in a
+# fraction of a second.
+mkdir -p "$WINEPREFIX"
+wineserver -p
 echo "test_windows: making a wine prefix"
 wineboot --init >/dev/null 2>&1
-# One wine server for the whole run: each test program then starts in a fraction of a second.
-wineserver -p
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" -L 'unit|scenario'
