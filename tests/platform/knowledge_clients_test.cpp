@@ -9,26 +9,21 @@
 #include "platform/net/http.h"
 #include "platform/net/translation_http.h"
 #include "platform/net/wikipedia_http.h"
-#include "support/python_server.h"
+#include "support/python_server_suite.h"
 
 namespace mavu::platform::net {
 namespace {
 
 using mavu::testing::PythonServer;
+using mavu::testing::PythonServerSuite;
 
 constexpr const char* k_key = "s3cret-key";
 
-class KnowledgeClients : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        s_server =
-            std::make_unique<PythonServer>(MAVU_KNOWLEDGE_SERVER, std::vector<std::string>{"60"});
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override {
-        ASSERT_FALSE(s_server->base().empty()) << "the stand-in service did not start";
-    }
+class KnowledgeClients : public PythonServerSuite<KnowledgeClients> {
+  public:
+    static constexpr const char* k_script = MAVU_KNOWLEDGE_SERVER;
 
+  protected:
     static TranslatorHttp translator(std::string key = "", long timeout_ms = 5000) {
         HttpLimits limits;
         limits.timeout_ms = timeout_ms;
@@ -55,8 +50,6 @@ class KnowledgeClients : public ::testing::Test {
         r.url = s_server->base() + "/last";
         return parse_json(http_request(r).body);
     }
-
-    static inline std::unique_ptr<PythonServer> s_server;
 };
 
 TEST_F(KnowledgeClients, TranslationSendsOneJsonPostAndReadsTheText) {

@@ -8,26 +8,21 @@
 #include "platform/errors.h"
 #include "platform/net/http.h"
 #include "platform/net/transcription_http.h"
-#include "support/python_server.h"
+#include "support/python_server_suite.h"
 
 namespace mavu::platform::net {
 namespace {
 
 using mavu::testing::PythonServer;
+using mavu::testing::PythonServerSuite;
 
 constexpr const char* k_key = "s3cret-key";
 
-class TranscriptionClient : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        s_server = std::make_unique<PythonServer>(MAVU_TRANSCRIPTION_SERVER,
-                                                  std::vector<std::string>{"60"});
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override {
-        ASSERT_FALSE(s_server->base().empty()) << "the stand-in service did not start";
-    }
+class TranscriptionClient : public PythonServerSuite<TranscriptionClient> {
+  public:
+    static constexpr const char* k_script = MAVU_TRANSCRIPTION_SERVER;
 
+  protected:
     static std::string transcribe(const std::string& model, const std::string& key = "",
                                   long timeout_ms = 5000) {
         auto limits = TranscriptionConfig::default_limits();
@@ -41,8 +36,6 @@ class TranscriptionClient : public ::testing::Test {
         r.url = s_server->base() + "/last";
         return parse_json(http_request(r).body);
     }
-
-    static inline std::unique_ptr<PythonServer> s_server;
 };
 
 TEST_F(TranscriptionClient, UploadsTheSamplesAsAWavFileAndReturnsTheText) {

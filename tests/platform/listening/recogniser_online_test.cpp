@@ -9,30 +9,23 @@
 
 #include "fake_microphone.h"
 #include "platform/errors.h"
-#include "support/python_server.h"
+#include "support/python_server_suite.h"
 
 namespace mavu::platform::listening {
 namespace {
 
-using mavu::testing::PythonServer;
+using mavu::testing::PythonServerSuite;
 
 constexpr const char* k_no_microphone = "[Errno -9996] Invalid input device: no microphone";
 
-class OnlineRecogniserTest : public ::testing::Test {
+class OnlineRecogniserTest : public PythonServerSuite<OnlineRecogniserTest> {
+  public:
+    static constexpr const char* k_script = MAVU_TRANSCRIPTION_SERVER;
+
   protected:
-    static void SetUpTestSuite() {
-        s_server = std::make_unique<PythonServer>(MAVU_TRANSCRIPTION_SERVER,
-                                                  std::vector<std::string>{"60"});
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override {
-        ASSERT_FALSE(s_server->base().empty()) << "the stand-in service did not start";
-    }
     static net::TranscriptionConfig service() {
         return {s_server->base(), "whisper-1", "", net::TranscriptionConfig::default_limits()};
     }
-
-    static inline std::unique_ptr<PythonServer> s_server;
 };
 
 // What the microphone captured reaches the service as it was, at the microphone's rate; the
