@@ -63,8 +63,8 @@ core/planted.cpp|#include "shell/assistant.h"|1|core/planted.cpp:1: core may not
 platform/win/planted.cpp|#include "core/rules.h"|1|platform/win/planted.cpp:1: platform/win may not include core (core/rules.h)
 shell/planted.cpp|#include "platform/linux/microphone_pulse.h"|1|shell/planted.cpp:1: shell may not include platform/linux (platform/linux/microphone_pulse.h)
 shell/planted.cpp|#include "platform/net/http.h"|1|shell/planted.cpp:1: shell may not include platform/net (platform/net/http.h)
-shell/planted.cpp|#include <fcntl.h>|1|shell/planted.cpp:1: <fcntl.h> is a file-mode header: only platform/linux platform/win may include it
-platform/win/planted.cpp|#include <fcntl.h>|0|$ok
+shell/planted.cpp|#include <fcntl.h>|1|shell/planted.cpp:1: <fcntl.h> is a POSIX header: only platform/linux may include it
+platform/win/planted.cpp|#include <fcntl.h>|1|platform/win/planted.cpp:1: <fcntl.h> is a POSIX header: only platform/linux may include it
 EOF_CASES
 
 echo "check_layers_test: $passed passed, $failed failed"
