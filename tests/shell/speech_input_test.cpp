@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/speech_input.h"
+#include "support/scratch_cache_home.h"
 
 namespace mavu {
 namespace {
@@ -53,22 +54,8 @@ TEST(SpeechInput, RecogniserWithoutAMicrophoneGivesWayToTypedLines) {
 // `mavu --build-language-model` with the cache folder of a scratch XDG_CACHE_HOME.
 class BuildLanguageModel : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_cache = std::filesystem::temp_directory_path() /
-                  ("mavu-build-model-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_cache);
-        if (const char* saved = std::getenv("XDG_CACHE_HOME")) m_saved = saved;
-        ::setenv("XDG_CACHE_HOME", m_cache.c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_saved)
-            ::setenv("XDG_CACHE_HOME", m_saved->c_str(), 1);
-        else
-            ::unsetenv("XDG_CACHE_HOME");
-        std::filesystem::remove_all(m_cache);
-    }
-    std::filesystem::path m_cache;
-    std::optional<std::string> m_saved;
+    mavu::testing::ScratchCacheHome m_cache_home{"mavu-build-model"};
+    const std::filesystem::path& m_cache = m_cache_home.path();
 };
 
 #ifdef MAVU_TEST_WITH_SPHINX

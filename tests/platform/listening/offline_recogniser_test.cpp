@@ -18,6 +18,7 @@
 #include "platform/listening/recogniser_sphinx.h"
 #include "shell/command_phrases.h"
 #include "spoken_corpus.h"
+#include "support/scratch_cache_home.h"
 
 namespace mavu::platform::listening {
 namespace {
@@ -153,28 +154,13 @@ TEST(CommandModel, CorpusHoldsTheTextsTheirWakeFormsAndSpokenNumbers) {
 // folder of a scratch XDG_CACHE_HOME.
 class OfflineRecogniserStart : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_cache =
-            std::filesystem::temp_directory_path() / ("mavu-cache-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_cache);
-        const char* saved = std::getenv("XDG_CACHE_HOME");
-        m_saved = saved ? std::optional<std::string>(saved) : std::nullopt;
-        ::setenv("XDG_CACHE_HOME", m_cache.c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_saved)
-            ::setenv("XDG_CACHE_HOME", m_saved->c_str(), 1);
-        else
-            ::unsetenv("XDG_CACHE_HOME");
-        std::filesystem::remove_all(m_cache);
-    }
     std::unique_ptr<Recogniser> make(std::unique_ptr<Microphone> microphone) {
         return make_offline_recogniser(std::move(microphone), m_texts,
                                        [this](const std::string& line) { m_said.push_back(line); });
     }
 
-    std::filesystem::path m_cache;
-    std::optional<std::string> m_saved;
+    mavu::testing::ScratchCacheHome m_cache_home{"mavu-cache"};
+    const std::filesystem::path& m_cache = m_cache_home.path();
     const std::vector<std::string> m_texts = {"what time is it", "Mavu repeat what I said"};
     std::vector<std::string> m_said;
 };
