@@ -4,18 +4,12 @@
 #include "platform/net/geolocation_http.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <vector>
 
 #include "commands/whereabouts.h"
-
-extern char** environ;
+#include "support/python_server_suite.h"
 
 namespace mavu::platform::net {
 namespace {
@@ -28,55 +22,17 @@ class ListLogger final : public Logger {
 };
 
 // The stand-in service: started once for all the tests of this file.
-class GeoServer : public ::testing::Test {
+class GeoServer : public mavu::testing::PythonServerSuite<GeoServer> {
+  public:
+    static constexpr const char* k_script = MAVU_GEO_SERVER;
+
   protected:
-    static void SetUpTestSuite() {
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string script = MAVU_GEO_SERVER;
-        std::vector<char*> argv = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
-                                   const_cast<char*>("60"), nullptr};
-        const int rc = posix_spawnp(&s_pid, "python3", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        ASSERT_EQ(rc, 0) << "cannot start python3";
-        // The port comes on the first line; give the interpreter at most 10 s to start.
-        std::string line;
-        pollfd p{out[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
-            char buf[64];
-            const auto n = read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<std::size_t>(n));
-        }
-        close(out[0]);
-        ASSERT_NE(line.find('\n'), std::string::npos) << "the stand-in service did not start";
-        s_base = "http://127.0.0.1:" + line.substr(0, line.find('\n'));
-    }
-
-    static void TearDownTestSuite() {
-        if (s_pid <= 0) return;
-        kill(s_pid, SIGTERM);
-        waitpid(s_pid, nullptr, 0);
-        s_pid = -1;
-    }
-
-    void SetUp() override {
-        if (s_base.empty()) GTEST_SKIP() << "no stand-in service";
-    }
-
     GeoRecord look_up(const std::string& path, long timeout_ms = 5000) {
-        GeolocationHttp client({s_base + path, 2000, timeout_ms}, &log);
+        GeolocationHttp client({s_server->base() + path, 2000, timeout_ms}, &log);
         return client.lookup();
     }
 
     ListLogger log;
-    static inline pid_t s_pid = -1;
-    static inline std::string s_base;
 };
 
 TEST_F(GeoServer, ReadsAFullRecord) {

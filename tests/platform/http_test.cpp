@@ -1,12 +1,22 @@
 // The shared HTTP helper against stand-in services on loopback: a plain one and, for the
 // redirect rule, one speaking TLS with a certificate of its own.
 
-#include "platform/net/http.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+
+#ifdef _WIN32
+#include <wincrypt.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/net/http.h"
+#else
+#include "platform/net/http_curl.h"
+#endif
 
 #include "support/python_server.h"
 
@@ -51,6 +61,7 @@ class HttpHelper : public ::testing::Test {
         return HttpFailure::Other;
     }
 
+#ifndef _WIN32
     // A transfer on the helper's own handle, trusting the TLS service's certificate, as a
     // streaming client would make it; the CURLcode it ends with.
     static CURLcode perform(const std::string& url, std::string* body = nullptr) {
@@ -65,6 +76,8 @@ class HttpHelper : public ::testing::Test {
             });
         return curl_easy_perform(h.get());
     }
+
+#endif
 
     static inline std::unique_ptr<PythonServer> s_plain;
     static inline std::unique_ptr<PythonServer> s_tls;
@@ -133,6 +146,43 @@ TEST_F(HttpHelper, FollowsRedirectsWithinTheRule) {
     EXPECT_EQ(http_request(none).status, 302);
 }
 
+#ifdef _WIN32
+// WinHTTP trusts what the system's store trusts: the TLS service's certificate goes into the
+// user's root store of the test's own wine prefix.
+bool trust_certificate(const std::string& pem_file) {
+    std::ifstream in(pem_file, std::ios::binary);
+    std::stringstream pem;
+    pem << in.rdbuf();
+    const std::string text = pem.str();
+    DWORD size = 0;
+    if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()),
+                              CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr))
+        return false;
+    std::vector<BYTE> der(size);
+    if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()),
+                              CRYPT_STRING_BASE64HEADER, der.data(), &size, nullptr, nullptr))
+        return false;
+    HCERTSTORE root =
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+    if (!root) return false;
+    const BOOL added = CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, der.data(), size,
+                                                        CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    CertCloseStore(root, 0);
+    return added;
+}
+
+TEST_F(HttpHelper, KeepsRedirectsFromHttpsOnHttps) {
+    ASSERT_TRUE(trust_certificate(s_tls->certificate())) << s_tls->certificate();
+    // https to https, and http up to https, are followed.
+    EXPECT_EQ(parse_json(http_request(get(tls("/redirect?to=/echo"))).body).at("path"), "/echo");
+    EXPECT_EQ(parse_json(http_request(get(plain("/redirect?to=" + tls("/echo")))).body).at("path"),
+              "/echo");
+    // Down from https to plain http: refused, straight away and after an http start.
+    EXPECT_EQ(failure_of(get(tls("/redirect?to=" + plain("/echo")))), HttpFailure::Redirect);
+    EXPECT_EQ(failure_of(get(plain("/redirect?to=" + tls("/redirect?to=" + plain("/echo"))))),
+              HttpFailure::Redirect);
+}
+#else
 TEST_F(HttpHelper, KeepsRedirectsFromHttpsOnHttps) {
     std::string body;
     // The TLS service is trusted here: https to https, and http up to https, are followed.
@@ -145,6 +195,7 @@ TEST_F(HttpHelper, KeepsRedirectsFromHttpsOnHttps) {
     EXPECT_EQ(perform(plain("/redirect?to=" + tls("/redirect?to=" + plain("/echo")))),
               CURLE_ABORTED_BY_CALLBACK);
 }
+#endif
 
 TEST_F(HttpHelper, ARequestWithASecretStaysInItsOrigin) {
     HttpRequest keyed = get(plain("/redirect?to=/echo"));
@@ -197,6 +248,27 @@ TEST(RedirectRule, KeepsToHttpsOnceThere) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(redirect_allowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+TEST(RedirectRule, ResolvesWhereALocationLeads) {
+    const struct {
+        const char* from;
+        const char* location;
+        const char* to;
+    } cases[] = {
+        {"http://a:8/x/y?q=1", "https://b/z", "https://b/z"},
+        {"https://a/x", "//b:9/z", "https://b:9/z"},
+        {"http://a:8/x/y?q=1", "/z?r=2", "http://a:8/z?r=2"},
+        {"http://a:8/x/y?q=1", "z", "http://a:8/x/z"},
+        {"http://a:8/x/y/", "z/w", "http://a:8/x/y/z/w"},
+        {"http://a:8", "z", "http://a:8/z"},
+        {"http://a:8/x/y?q=1", "?r=2", "http://a:8/x/y?r=2"},
+        {"http://a/x", "ftp://b/", "ftp://b/"},
+        {"http://a/x", "file:///etc/passwd", "file:///etc/passwd"},
+        {"not an address", "/z", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolve_location(c.from, c.location), c.to) << c.from << " + " << c.location;
 }
 
 TEST(ParseJson, RefusesDeepNestingWithoutRecursing) {

@@ -2,7 +2,55 @@
 // A stand-in service written in Python, started by a test: it prints its loopback port on its
 // first line (followed by the path of its certificate when it serves https) and is stopped by
 // its process id.
+//
+// A test program running under wine cannot start or stop a Linux program, so there the test's
+// wrapper (tests/platform/win/with_stand_ins.sh) starts the services first and names each in
+// the environment, and the test only looks it up.
 
+#ifdef _WIN32
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace mavu::testing {
+
+class PythonServer {
+  public:
+    /// Finds the service the wrapper started for the same script and arguments, named in
+    /// MAVU_STAND_IN_<KEY> as "BASE" or "BASE CERTIFICATE", where KEY is the script's file name
+    /// without ".py" and the arguments, joined by blanks, each character other than a letter
+    /// or a digit made "_" and the letters upper case.
+    PythonServer(const std::string& script, const std::vector<std::string>& args) {
+        std::string key = script.substr(script.find_last_of("/\\") + 1);
+        if (key.size() > 3 && key.compare(key.size() - 3, 3, ".py") == 0)
+            key.resize(key.size() - 3);
+        for (const auto& a : args) key += " " + a;
+        for (char& c : key)
+            c = std::isalnum(static_cast<unsigned char>(c))
+                    ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                    : '_';
+        const char* named = std::getenv(("MAVU_STAND_IN_" + key).c_str());
+        if (!named) return;
+        m_base = named;
+        if (const auto space = m_base.find(' '); space != std::string::npos) {
+            m_certificate = m_base.substr(space + 1);
+            m_base.resize(space);
+        }
+    }
+    PythonServer(const PythonServer&) = delete;
+    PythonServer& operator=(const PythonServer&) = delete;
+
+    const std::string& base() const { return m_base; }
+    const std::string& certificate() const { return m_certificate; }
+
+  private:
+    std::string m_base;
+    std::string m_certificate;
+};
+
+}  // namespace mavu::testing
+#else
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -81,3 +129,4 @@ class PythonServer {
 };
 
 }  // namespace mavu::testing
+#endif

@@ -3,11 +3,10 @@
 // connect and a total time-out, a cap on the body it will keep, a limited number of redirects
 // that never go from https down to plain http, and only http and https at all. Replies that are
 // JSON are parsed with a bound on their nesting, so a hostile reply cannot exhaust the stack.
-
-#include <curl/curl.h>
+// The exchange itself is each system's own: libcurl on Linux (http_curl.cpp, with handles for
+// streaming clients in http_curl.h), WinHTTP on Windows (platform/win/http_winhttp.cpp).
 
 #include <cstddef>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -29,7 +28,7 @@ struct HttpLimits {
 
 /// Whether a request holds what only the service it is sent to may see: an API key in its body
 /// or headers. Such a request follows a redirect only within its origin (scheme, host and
-/// port): libcurl sends a POST body again on a 307 or 308, to whatever host the answer names.
+/// port): a POST body is sent again on a 307 or 308, to whatever host the answer names.
 enum class Secret { None, Held };
 
 struct HttpRequest {
@@ -73,22 +72,14 @@ HttpResponse http_request(const HttpRequest& request);
 /// refused before the parser sees it. Throws std::runtime_error for deep or malformed text.
 nlohmann::json parse_json(std::string_view body, int max_depth = 32);
 
-/// For streaming and multipart clients: a libcurl easy handle with the safety options above
-/// set (time-outs, protocols, the redirect rule, CURLOPT_MAXFILESIZE from max_body_bytes, no
-/// signals). The caller adds its own callbacks; its write callback must still stop at
-/// max_body_bytes, since a body without a stated length is not capped by libcurl. The handle's
-/// CURLOPT_PRIVATE and CURLOPT_PREREQFUNCTION belong to the redirect rule and must not be
-/// changed. With Secret::Held the handle follows no redirect out of the first address's origin.
-struct CurlDeleter {
-    void operator()(CURL* curl) const;
-};
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
-CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits,
-                            Secret secret = Secret::None);
+/// The address's scheme in lower case ("https"); empty when it has none.
+std::string scheme_of(std::string_view url);
 
-/// Why the redirect rule stopped a transfer on a handle of make_curl_handle(); nullptr when it
-/// did not.
-const char* redirect_refusal(CURL* handle);
+/// Where a redirect's Location leads from the address that answered it: an absolute address as
+/// it is, "//host/path" on the same scheme, "/path" on the same origin, anything else relative
+/// to the answering address's folder (its query and fragment dropped). Transports that follow
+/// redirects themselves use it; empty when the answering address cannot be read.
+std::string resolve_location(std::string_view from_url, std::string_view location);
 
 /// Whether a redirect from one address to the next keeps to the rule: from https only to
 /// https, from http to http or https, and never to another scheme.

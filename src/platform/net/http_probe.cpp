@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/net/http.h"
+#include "platform/net/http_curl.h"
 
 namespace mavu::platform::net {
 namespace {

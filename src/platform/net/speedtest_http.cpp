@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/net/http.h"
+#include "platform/net/http_curl.h"
 
 namespace mavu::platform::net {
 namespace {

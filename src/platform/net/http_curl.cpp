@@ -1,9 +1,7 @@
-#include "platform/net/http.h"
+#include "platform/net/http_curl.h"
 
 #include <array>
-#include <cctype>
 #include <mutex>
-#include <optional>
 
 namespace mavu::platform::net {
 namespace {
@@ -11,14 +9,6 @@ namespace {
 void init_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string scheme_of(std::string_view url) {
-    const auto colon = url.find("://");
-    if (colon == std::string_view::npos) return {};
-    std::string scheme(url.substr(0, colon));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme;
 }
 
 // What the redirect rule remembers across the hops of one handle. libcurl's own redirect
@@ -48,29 +38,6 @@ int check_hop(void* data, char*, char*, int, int) {
     }
     state->last_url = now;
     return CURL_PREREQFUNC_OK;
-}
-
-struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
-// "scheme://host:port" with the scheme's own port filled in; nullopt for what libcurl cannot
-// read as an address.
-std::optional<std::string> origin_of(std::string_view url) {
-    std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
-        return std::nullopt;
-    std::string out;
-    for (const auto part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
-        char* text = nullptr;
-        if (curl_url_get(u.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK)
-            return std::nullopt;
-        std::string piece(text);
-        curl_free(text);
-        for (char& c : piece) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        out += piece + (part == CURLUPART_SCHEME ? "://" : part == CURLUPART_HOST ? ":" : "");
-    }
-    return out;
 }
 
 HopState* hop_state(CURL* curl) {
@@ -128,22 +95,9 @@ HttpFailure failure_of(CURLcode code, bool too_large, bool refused, bool redirec
 
 }  // namespace
 
-bool same_origin(std::string_view a, std::string_view b) {
-    const auto first = origin_of(a);
-    return first && first == origin_of(b);
-}
-
 const char* redirect_refusal(CURL* handle) {
     const HopState* state = hop_state(handle);
     return state ? state->refusal : nullptr;
-}
-
-bool redirect_allowed(std::string_view from_url, std::string_view to_url) {
-    const std::string from = scheme_of(from_url);
-    const std::string to = scheme_of(to_url);
-    if (to == "https") return from == "http" || from == "https";
-    if (to == "http") return from == "http";
-    return false;
 }
 
 void CurlDeleter::operator()(CURL* curl) const {
@@ -224,40 +178,6 @@ HttpResponse http_request(const HttpRequest& request) {
     if (type) response.content_type = type;
     response.body = std::move(sink.body);
     return response;
-}
-
-nlohmann::json parse_json(std::string_view body, int max_depth) {
-    // nlohmann's parser and its values' destructor both go as deep as the text nests; count
-    // the brackets outside strings first so a deep text is refused before either runs.
-    int depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (const char ch : body) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (ch == '\\') {
-                escaped = true;
-            } else if (ch == '"') {
-                in_string = false;
-            }
-            continue;
-        }
-        if (ch == '"') {
-            in_string = true;
-        } else if (ch == '[' || ch == '{') {
-            if (++depth > max_depth)
-                throw std::runtime_error("the JSON text nests deeper than " +
-                                         std::to_string(max_depth) + " levels");
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
-    }
-    try {
-        return nlohmann::json::parse(body);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(std::string("the reply is not valid JSON: ") + e.what());
-    }
 }
 
 }  // namespace mavu::platform::net

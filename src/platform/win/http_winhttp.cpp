@@ -1,0 +1,232 @@
+// The shared HTTP helper's exchange on Windows, through WinHTTP: the system's certificate store
+// and proxy settings, with the helper's own limits. Redirects are followed here, not by
+// WinHTTP, so that each hop can be held to the redirect rule before anything is sent to it.
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "platform/net/http.h"
+#include "platform/win/utf16.h"
+
+namespace mavu::platform::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct HandleCloser {
+    void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+// The system's text for a WinHTTP error (its messages live in winhttp.dll).
+std::string system_text(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE;
+    const DWORD n = FormatMessageW(flags, GetModuleHandleW(L"winhttp.dll"), error, 0,
+                                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out = n ? win::utf8_of(std::wstring_view(text, n)) : std::string();
+    if (text) LocalFree(text);
+    while (!out.empty() &&
+           (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
+        out.pop_back();
+    if (out.empty()) out = "WinHTTP error " + std::to_string(error);
+    return out;
+}
+
+HttpFailure failure_of(DWORD error) {
+    switch (error) {
+        case ERROR_WINHTTP_CANNOT_CONNECT:
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        case ERROR_WINHTTP_AUTO_PROXY_SERVICE_ERROR:
+            return HttpFailure::Connect;
+        case ERROR_WINHTTP_TIMEOUT:
+            return HttpFailure::Timeout;
+        case ERROR_WINHTTP_CONNECTION_ERROR:
+        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+            return HttpFailure::Reset;
+        default:
+            return HttpFailure::Other;
+    }
+}
+
+[[noreturn]] void fail(const char* step) {
+    const DWORD error = GetLastError();
+    throw HttpError(failure_of(error), std::string(step) + ": " + system_text(error));
+}
+
+// What is left of the request's whole time, as WinHTTP's per-step time-out.
+class Deadline {
+  public:
+    explicit Deadline(long total_ms) : m_end(Clock::now() + std::chrono::milliseconds(total_ms)) {}
+    int remaining_ms() const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_end - Clock::now()).count();
+        if (left <= 0) throw HttpError(HttpFailure::Timeout, "the request took too long");
+        return static_cast<int>(left);
+    }
+    void apply(HINTERNET request, long connect_ms) const {
+        const int left = remaining_ms();
+        const int connect = static_cast<int>(std::min<long>(connect_ms, left));
+        if (!WinHttpSetTimeouts(request, connect, connect, left, left))
+            fail("cannot set the time-outs");
+    }
+
+  private:
+    Clock::time_point m_end;
+};
+
+struct Address {
+    std::wstring host;
+    std::wstring path;  // path and query
+    INTERNET_PORT port = 0;
+    bool secure = false;
+};
+
+Address address_of(const std::string& url) {
+    const std::wstring wide = win::utf16_of(url);
+    URL_COMPONENTSW parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts))
+        throw HttpError(HttpFailure::Other, "the address cannot be read");
+    Address a;
+    a.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    a.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    // The fragment stays with the client, as every HTTP client keeps it.
+    std::wstring extra(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    a.path += extra.substr(0, extra.find(L'#'));
+    if (a.path.empty()) a.path = L"/";
+    a.port = parts.nPort;
+    a.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    return a;
+}
+
+std::wstring header_text(HINTERNET request, DWORD which) {
+    DWORD bytes = 0;
+    WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                        &bytes, WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return {};
+    std::wstring text(bytes / sizeof(wchar_t), L'\0');
+    if (!WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &bytes,
+                             WINHTTP_NO_HEADER_INDEX))
+        return {};
+    text.resize(bytes / sizeof(wchar_t));
+    return text;
+}
+
+// The session: the system's proxy settings (automatic where the system has them), no redirects
+// of WinHTTP's own.
+Handle open_session() {
+    HINTERNET session = WinHttpOpen(L"Mavu", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                    WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    // Before Windows 8.1 there is no automatic proxy; the configured one is the next best.
+    if (!session)
+        session = WinHttpOpen(L"Mavu", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                              WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!session) fail("cannot start WinHTTP");
+    return Handle(session);
+}
+
+struct Hop {
+    HttpResponse response;
+    std::string location;  // set for a 3xx with a Location
+};
+
+// One request to one address, without following redirects.
+Hop exchange(HINTERNET session, const std::string& method, const std::string& url,
+             const HttpRequest& request, bool send_body, const Deadline& deadline) {
+    const Address a = address_of(url);
+    Handle connection(WinHttpConnect(session, a.host.c_str(), a.port, 0));
+    if (!connection) fail("cannot prepare the connection");
+    const std::wstring verb = win::utf16_of(method);
+    Handle handle(WinHttpOpenRequest(connection.get(), verb.c_str(), a.path.c_str(), nullptr,
+                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                     a.secure ? WINHTTP_FLAG_SECURE : 0));
+    if (!handle) fail("cannot prepare the request");
+    HINTERNET r = handle.get();
+    DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    if (!WinHttpSetOption(r, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never))
+        fail("cannot turn off redirects");
+    deadline.apply(r, request.limits.connect_timeout_ms);
+
+    std::wstring headers;
+    for (const auto& h : request.headers) headers += win::utf16_of(h) + L"\r\n";
+    const std::string& body = send_body ? request.body : std::string();
+    if (!WinHttpSendRequest(r, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                            static_cast<DWORD>(headers.size()),
+                            body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
+                            static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), 0))
+        fail("the request could not be sent");
+    deadline.apply(r, request.limits.connect_timeout_ms);
+    if (!WinHttpReceiveResponse(r, nullptr)) fail("no reply came");
+
+    Hop hop;
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!WinHttpQueryHeaders(r, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+        fail("the reply has no status");
+    hop.response.status = static_cast<long>(status);
+    hop.response.content_type = win::utf8_of(header_text(r, WINHTTP_QUERY_CONTENT_TYPE));
+    if (status >= 300 && status < 400)
+        hop.location = win::utf8_of(header_text(r, WINHTTP_QUERY_LOCATION));
+
+    const std::size_t cap = request.limits.max_body_bytes;
+    std::string& kept = hop.response.body;
+    for (;;) {
+        deadline.apply(r, request.limits.connect_timeout_ms);
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(r, &available)) fail("the reply broke off");
+        if (available == 0) break;
+        if (available > cap - kept.size())
+            throw HttpError(HttpFailure::TooLarge, "the reply is larger than allowed");
+        const std::size_t at = kept.size();
+        kept.resize(at + available);
+        DWORD read = 0;
+        if (!WinHttpReadData(r, kept.data() + at, available, &read)) fail("the reply broke off");
+        kept.resize(at + read);
+    }
+    return hop;
+}
+
+}  // namespace
+
+HttpResponse http_request(const HttpRequest& request) {
+    const std::string scheme = scheme_of(request.url);
+    if (scheme != "http" && scheme != "https")
+        throw HttpError(HttpFailure::Other, "only http and https addresses are asked for");
+    const Deadline deadline(request.limits.timeout_ms);
+    const Handle session = open_session();
+
+    std::string method = request.method;
+    bool send_body = method == "POST";
+    std::string url = request.url;
+    for (long redirects = 0;; ++redirects) {
+        Hop hop = exchange(session.get(), method, url, request, send_body, deadline);
+        const long status = hop.response.status;
+        if (hop.location.empty() || request.limits.max_redirects == 0) return hop.response;
+        if (redirects >= request.limits.max_redirects)
+            throw HttpError(HttpFailure::Redirect, "too many redirects");
+        const std::string next = resolve_location(url, hop.location);
+        if (!redirect_allowed(url, next))
+            throw HttpError(HttpFailure::Redirect, "a redirect left the allowed schemes");
+        if (request.secret == Secret::Held && !same_origin(request.url, next))
+            throw HttpError(HttpFailure::Redirect,
+                            "a redirect led a request with a key to another host");
+        // 307 and 308 repeat the request as it was; the others ask for the new address.
+        if (status != 307 && status != 308 && method != "HEAD") {
+            method = "GET";
+            send_body = false;
+        }
+        url = next;
+    }
+}
+
+}  // namespace mavu::platform::net
