@@ -7,8 +7,9 @@
 #include <memory>
 
 #ifdef _WIN32
-#include <wincrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincrypt.h>
 
 #include <fstream>
 #include <sstream>

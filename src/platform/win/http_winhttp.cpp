@@ -56,6 +56,8 @@ HttpFailure failure_of(DWORD error) {
 
 [[noreturn]] void fail(const char* step) {
     const DWORD error = GetLastError();
+    if (error == ERROR_WINHTTP_TIMEOUT)
+        throw HttpError(HttpFailure::Timeout, "the request timed out");
     throw HttpError(failure_of(error), std::string(step) + ": " + system_text(error));
 }
 
@@ -66,13 +68,17 @@ class Deadline {
     int remaining_ms() const {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(m_end - Clock::now()).count();
-        if (left <= 0) throw HttpError(HttpFailure::Timeout, "the request took too long");
+        if (left <= 0) throw HttpError(HttpFailure::Timeout, "the request timed out");
         return static_cast<int>(left);
     }
     void apply(HINTERNET request, long connect_ms) const {
         const int left = remaining_ms();
         const int connect = static_cast<int>(std::min<long>(connect_ms, left));
-        if (!WinHttpSetTimeouts(request, connect, connect, left, left))
+        DWORD for_reply = static_cast<DWORD>(left);
+        // The wait for the reply's headers has a time-out of its own.
+        if (!WinHttpSetTimeouts(request, connect, connect, left, left) ||
+            !WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &for_reply,
+                              sizeof for_reply))
             fail("cannot set the time-outs");
     }
 

@@ -35,7 +35,8 @@ while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
   line=$(head -n1 "$work/$key")
   [ -n "$line" ] || { echo "with_stand_ins: $script did not start" >&2; exit 1; }
   if [[ $line == *" "* ]]; then
-    named="https://127.0.0.1:${line%% *} $(winepath -w "${line#* }" 2>/dev/null)"
+    # By its name: wine's WinHTTP matches a certificate's DNS names only, not its addresses.
+    named="https://localhost:${line%% *} $(winepath -w "${line#* }" 2>/dev/null)"
   else
     named="http://127.0.0.1:$line"
   fi
