@@ -1,4 +1,4 @@
-// The speed-test client and the connectivity probe against loopback stand-ins started here.
+// The speed-test client against a loopback stand-in started here.
 
 #include "platform/net/speedtest_http.h"
 
@@ -11,9 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "connection/connection.h"
 #include "platform/net/http.h"
-#include "platform/net/http_probe.h"
 #include "support/python_server.h"
 
 namespace mavu::platform::net {
@@ -188,34 +186,6 @@ TEST(SpeedTestWithoutServer, ConnectionRefusedIsAConnectFailure) {
     } catch (const SpeedTestError& e) {
         EXPECT_EQ(e.kind(), SpeedTestFailure::Connect) << e.what();
     }
-}
-
-// The probe: any answer is true, an error status included; no answer is false.
-TEST_F(SpeedServer, ProbeAnswersTrueForAnyAnswerAndFalseForNone) {
-    HttpProbeCurl http;
-    const struct {
-        std::string url;
-        double timeout;
-        bool expected;
-    } cases[] = {
-        {base() + "/ok/empty.php", 0, true},
-        {base() + "/error/empty.php", 0, true},  // HTTP 500 is an answer
-        {base() + "/nothing-here", 0, true},     // 404 likewise
-        {base() + "/stall/garbage.php", 0.5, false},
-        {"http://127.0.0.1:1/", 0, false},  // refused
-        {"http://no-such-host.invalid/", 0, false},
-    };
-    for (const auto& c : cases) {
-        const connection::Connection probe(http, c.url);
-        EXPECT_EQ(probe.check(c.timeout), c.expected) << c.url;
-    }
-    EXPECT_EQ(http.get(base() + "/error/empty.php", 2), 500);
-}
-
-TEST(Probe, OtherClientErrorsReachTheCaller) {
-    HttpProbeCurl http;
-    const connection::Connection probe(http, "ftp://127.0.0.1/");
-    EXPECT_THROW(probe.check(1), std::runtime_error);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct LinuxPlatform::Owned {
     std::unique_ptr<platform::Translator> translator;
     std::unique_ptr<platform::Encyclopedia> encyclopedia;
     UnavailableOnline no_host{k_no_host};
-    platform::net::HttpProbeCurl http;
+    platform::net::HttpProbeHttp http;
     std::unique_ptr<platform::SpeedTest> speed_test;
 
     explicit Owned(const LinuxOptions& o)

@@ -41,6 +41,9 @@ struct HttpRequest {
     HttpLimits limits;
     /// Secret::Held when the headers or the body carry a key.
     Secret secret = Secret::None;
+    /// false: the exchange ends as soon as the head and the first bytes of the body (or its
+    /// end) have come, and the body is not kept. A probe asks only whether a page answers.
+    bool keep_body = true;
 };
 
 struct HttpResponse {

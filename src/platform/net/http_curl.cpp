@@ -54,11 +54,17 @@ struct Sink {
     std::string body;
     std::size_t cap = 0;
     bool too_large = false;
+    bool keep = true;
+    bool stopped = false;
 };
 
 size_t keep_body(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const std::size_t n = size * count;
+    if (!sink->keep) {
+        sink->stopped = true;
+        return 0;  // the answer is there; libcurl ends the transfer with a write error
+    }
     if (n > sink->cap - sink->body.size()) {
         sink->too_large = true;
         return 0;  // libcurl ends the transfer with a write error
@@ -154,13 +160,14 @@ HttpResponse http_request(const HttpRequest& request) {
     }
     Sink sink;
     sink.cap = request.limits.max_body_bytes;
+    sink.keep = request.keep_body;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     std::array<char, CURL_ERROR_SIZE> error{};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error.data());
 
     const CURLcode code = curl_easy_perform(c);
-    if (code != CURLE_OK) {
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.stopped)) {
         const char* refusal = redirect_refusal(c);
         const std::string scheme = scheme_of(request.url);
         const bool web = scheme == "http" || scheme == "https";

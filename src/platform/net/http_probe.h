@@ -5,7 +5,7 @@
 
 namespace mavu::platform::net {
 
-class HttpProbeCurl final : public HttpProbe {
+class HttpProbeHttp final : public HttpProbe {
   public:
     /// The status of the answer, whatever it is. Throws NoAnswer when the name does not
     /// resolve, the connection is refused or not made in time, or the answer (head and body)

@@ -184,6 +184,13 @@ Hop exchange(HINTERNET session, const std::string& method, const std::string& ur
     if (status >= 300 && status < 400)
         hop.location = win::utf8_of(header_text(r, WINHTTP_QUERY_LOCATION));
 
+    if (!request.keep_body) {
+        // Wait for the first bytes of the body (or its end), and keep none.
+        deadline.apply(r, request.limits.connect_timeout_ms);
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(r, &available)) fail("the reply broke off");
+        return hop;
+    }
     const std::size_t cap = request.limits.max_body_bytes;
     std::string& kept = hop.response.body;
     for (;;) {
