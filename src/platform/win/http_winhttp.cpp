@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/net/http.h"
+#include "platform/win/system_error.h"
 #include "platform/win/utf16.h"
 
 namespace mavu::platform::net {
@@ -21,22 +22,6 @@ struct HandleCloser {
     void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
-
-// The system's text for a WinHTTP error (its messages live in winhttp.dll).
-std::string system_text(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE;
-    const DWORD n = FormatMessageW(flags, GetModuleHandleW(L"winhttp.dll"), error, 0,
-                                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string out = n ? win::utf8_of(std::wstring_view(text, n)) : std::string();
-    if (text) LocalFree(text);
-    while (!out.empty() &&
-           (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
-        out.pop_back();
-    if (out.empty()) out = "WinHTTP error " + std::to_string(error);
-    return out;
-}
 
 HttpFailure failure_of(DWORD error) {
     switch (error) {
@@ -58,7 +43,8 @@ HttpFailure failure_of(DWORD error) {
     const DWORD error = GetLastError();
     if (error == ERROR_WINHTTP_TIMEOUT)
         throw HttpError(HttpFailure::Timeout, "the request timed out");
-    throw HttpError(failure_of(error), std::string(step) + ": " + system_text(error));
+    throw HttpError(failure_of(error),
+                    std::string(step) + ": " + win::system_message(error, L"winhttp.dll"));
 }
 
 // What is left of the request's whole time, as WinHTTP's per-step time-out.
