@@ -100,10 +100,3 @@ include(platform/linux/audio_tests.cmake)
 add_test(NAME install.desktop_program
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install/install_test.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(install.desktop_program PROPERTIES LABELS install TIMEOUT 120)
-if(MAVU_WITH_CURL)
-  # System control: the speed-test client against a loopback stand-in.
-  mavu_test(speedtest_http_test net SOURCES platform/speedtest_http_test.cpp
-    LIBS mavu_platform_net nlohmann_json::nlohmann_json)
-  target_compile_definitions(speedtest_http_test PRIVATE
-    MAVU_SPEED_SERVER="${CMAKE_CURRENT_SOURCE_DIR}/platform/speedtest_server.py")
-endif()

@@ -3,8 +3,6 @@
 #include "platform/net/speedtest_http.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <memory>
@@ -168,17 +166,9 @@ TEST(FinishedRequestFault, OnlyAWholeSuccessfulAnswerCounts) {
 }
 
 TEST(SpeedTestWithoutServer, ConnectionRefusedIsAConnectFailure) {
-    // A port that was free a moment ago: nothing listens there.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
+    // Port 1 on loopback: nothing listens there on a test machine.
     SpeedTestConfig c;
-    c.server = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    c.server = "http://127.0.0.1:1";
     c.seconds = 1;
     try {
         SpeedTestHttp(c).download();

@@ -114,6 +114,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if name != "garbage.php":
             return self.small(404)
         size = self.chunk_size(query) * MIB
+        # A small send buffer: a piece counts as sent when it leaves, not when the kernel takes
+        # it, so what a slow reader never took is not counted (loopback's own buffers grow to
+        # megabytes).
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 64 * 1024)
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(size))

@@ -3,10 +3,11 @@
 // connect and a total time-out, a cap on the body it will keep, a limited number of redirects
 // that never go from https down to plain http, and only http and https at all. Replies that are
 // JSON are parsed with a bound on their nesting, so a hostile reply cannot exhaust the stack.
-// The exchange itself is each system's own: libcurl on Linux (http_curl.cpp, with handles for
-// streaming clients in http_curl.h), WinHTTP on Windows (platform/win/http_winhttp.cpp).
+// The exchange itself is each system's own: libcurl on Linux (http_curl.cpp), WinHTTP on
+// Windows (platform/win/http_winhttp.cpp).
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,9 @@ struct HttpLimits {
     std::size_t max_body_bytes = 2 * 1024 * 1024;
     /// Redirects followed; 0 follows none (a 3xx is then returned as it came).
     long max_redirects = 5;
+    /// A transfer that moves no byte for this long fails with HttpFailure::Timeout; 0: only
+    /// the time-outs above apply.
+    long stall_ms = 0;
 };
 
 /// Whether a request holds what only the service it is sent to may see: an API key in its body
@@ -70,6 +74,20 @@ class HttpError : public std::runtime_error {
 /// replies and come back in HttpResponse::status; only a failed exchange throws HttpError.
 /// Safe from several threads at once.
 HttpResponse http_request(const HttpRequest& request);
+
+/// What a streamed exchange tells its caller as it goes. Either may return false to end the
+/// exchange there; it then ends without an error. Either may be empty.
+struct HttpProgress {
+    /// A piece of the body as it arrives.
+    std::function<bool(std::string_view piece)> received;
+    /// How many bytes of the request's body have been sent so far.
+    std::function<bool(std::size_t sent)> sent;
+};
+
+/// One exchange like http_request whose body is handed to progress as it arrives instead of
+/// being kept (max_body_bytes still bounds it); for measuring, not for reading. Returns the
+/// status; with redirects followed, only the last answer's body is handed over.
+long http_stream(const HttpRequest& request, const HttpProgress& progress);
 
 /// Parses a JSON text whose arrays and objects nest at most max_depth deep; deeper text is
 /// refused before the parser sees it. Throws std::runtime_error for deep or malformed text.

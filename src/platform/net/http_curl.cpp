@@ -1,7 +1,9 @@
 #include "platform/net/http_curl.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
+#include <vector>
 
 namespace mavu::platform::net {
 namespace {
@@ -50,27 +52,49 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// Where the body goes: kept, handed to a streaming caller, or (for a probe) nowhere, the
+// transfer ending at its first bytes.
 struct Sink {
     std::string body;
     std::size_t cap = 0;
-    bool too_large = false;
+    std::size_t received = 0;
     bool keep = true;
+    const HttpProgress* progress = nullptr;
+    bool too_large = false;
     bool stopped = false;
 };
 
-size_t keep_body(char* data, size_t size, size_t count, void* user) {
+// A callback's 0 ends the transfer with CURLE_WRITE_ERROR, which `stopped` tells apart.
+size_t take_body(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const std::size_t n = size * count;
-    if (!sink->keep) {
+    if (!sink->keep && !sink->progress) {
         sink->stopped = true;
-        return 0;  // the answer is there; libcurl ends the transfer with a write error
+        return 0;
     }
-    if (n > sink->cap - sink->body.size()) {
+    if (n > sink->cap - sink->received) {
         sink->too_large = true;
-        return 0;  // libcurl ends the transfer with a write error
+        return 0;
+    }
+    sink->received += n;
+    if (sink->progress) {
+        if (sink->progress->received && !sink->progress->received({data, n})) {
+            sink->stopped = true;
+            return 0;
+        }
+        return n;
     }
     sink->body.append(data, n);
     return n;
+}
+
+int tell_sent(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+    auto* sink = static_cast<Sink*>(user);
+    if (sink->progress->sent && !sink->progress->sent(static_cast<std::size_t>(sent))) {
+        sink->stopped = true;
+        return 1;  // CURLE_ABORTED_BY_CALLBACK
+    }
+    return 0;
 }
 
 HttpFailure failure_of(CURLcode code, bool too_large, bool refused, bool redirected) {
@@ -132,17 +156,27 @@ CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits, Se
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.timeout_ms);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
+    if (limits.stall_ms > 0) {
+        // Fewer than one byte a second for that many seconds.
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, (limits.stall_ms + 999) / 1000));
+    }
     // Time-outs from a worker thread must not use signals.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Mavu");
     return handle;
 }
 
-HttpResponse http_request(const HttpRequest& request) {
+namespace {
+
+HttpResponse exchange(const HttpRequest& request, Sink& sink) {
     CurlHandle handle = make_curl_handle(request.url, request.limits, request.secret);
     CURL* c = handle.get();
     std::unique_ptr<curl_slist, SlistDeleter> headers;
-    for (const auto& h : request.headers) {
+    std::vector<std::string> lines = request.headers;
+    // No "Expect: 100-continue" round trip before a large body: the services answer at once.
+    if (request.method == "POST") lines.push_back("Expect:");
+    for (const auto& h : lines) {
         curl_slist* grown = curl_slist_append(headers.get(), h.c_str());
         if (!grown) throw HttpError(HttpFailure::Other, "cannot prepare the request headers");
         (void)headers.release();
@@ -152,22 +186,31 @@ HttpResponse http_request(const HttpRequest& request) {
     if (request.method == "POST") {
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        // A streamed body is large and lives as long as the exchange: not copied.
+        curl_easy_setopt(c, sink.progress ? CURLOPT_POSTFIELDS : CURLOPT_COPYPOSTFIELDS,
+                         request.body.c_str());
     } else if (request.method == "HEAD") {
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     } else if (request.method != "GET") {
         curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
-    Sink sink;
     sink.cap = request.limits.max_body_bytes;
-    sink.keep = request.keep_body;
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_body);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, take_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    if (sink.progress) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, tell_sent);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &sink);
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024);
+        curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+    }
     std::array<char, CURL_ERROR_SIZE> error{};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error.data());
 
     const CURLcode code = curl_easy_perform(c);
-    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.stopped)) {
+    const bool stopped =
+        sink.stopped && (code == CURLE_WRITE_ERROR || code == CURLE_ABORTED_BY_CALLBACK);
+    if (code != CURLE_OK && !stopped) {
         const char* refusal = redirect_refusal(c);
         const std::string scheme = scheme_of(request.url);
         const bool web = scheme == "http" || scheme == "https";
@@ -185,6 +228,20 @@ HttpResponse http_request(const HttpRequest& request) {
     if (type) response.content_type = type;
     response.body = std::move(sink.body);
     return response;
+}
+
+}  // namespace
+
+HttpResponse http_request(const HttpRequest& request) {
+    Sink sink;
+    sink.keep = request.keep_body;
+    return exchange(request, sink);
+}
+
+long http_stream(const HttpRequest& request, const HttpProgress& progress) {
+    Sink sink;
+    sink.progress = &progress;
+    return exchange(request, sink).status;
 }
 
 }  // namespace mavu::platform::net

@@ -1,6 +1,7 @@
 #pragma once
-// The libcurl side of the shared HTTP helper, for clients that stream (the speed test, the
-// connectivity probe): an easy handle carrying every rule of http.h.
+// The libcurl side of the shared HTTP helper: the easy handle every exchange on Linux is made
+// with, carrying every rule of http.h. Clients use http.h; the handle is open for tests that
+// must trust a certificate of their own.
 
 #include <curl/curl.h>
 

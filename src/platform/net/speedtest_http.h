@@ -59,7 +59,8 @@ class SpeedTestHttp final : public SpeedTest {
   public:
     explicit SpeedTestHttp(SpeedTestConfig config, Logger* log = nullptr);
 
-    /// Bits per second received over the measurement. Throws SpeedTestError when a stream
+    /// Bits per second received over the measurement, from the first piece that arrives to its
+    /// end (making the connections is not counted). Throws SpeedTestError when a stream
     /// cannot connect, stalls, gets an HTTP error status, a redirect or a short answer, is cut
     /// off, or nothing arrives.
     double download() override;
