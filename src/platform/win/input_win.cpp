@@ -109,27 +109,24 @@ constexpr auto k_chord_pause = std::chrono::milliseconds(10);
 constexpr auto k_wheel_pause = std::chrono::milliseconds(10);
 constexpr double k_glide_step_seconds = 0.01;
 
-void send(const INPUT* events, std::size_t count, const char* what) {
+}  // namespace
+
+void SendInputInput::send(const INPUT* events, std::size_t count, const char* what) {
     if (count == 0) return;
-    const UINT sent =
-        SendInput(static_cast<UINT>(count), const_cast<INPUT*>(events), sizeof(INPUT));
+    const UINT sent = m_send(static_cast<UINT>(count), const_cast<INPUT*>(events),
+                             static_cast<int>(sizeof(INPUT)));
+    // The system inserts all of the events or none (another desktop has the input, or a
+    // program of higher integrity has the focus).
     if (sent != count) throw_last_error(std::string("SendInput (") + what + ")");
 }
 
-void send(const std::vector<INPUT>& events, const char* what) {
-    send(events.data(), events.size(), what);
-}
-
-// Sends the events one at a time with a pause between them.
-void send_paced(const std::vector<INPUT>& events, std::chrono::milliseconds pause,
-                const char* what) {
+void SendInputInput::send_paced(const std::vector<INPUT>& events, std::chrono::milliseconds pause,
+                                const char* what) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         send(&events[i], 1, what);
         if (i + 1 < events.size()) std::this_thread::sleep_for(pause);
     }
 }
-
-}  // namespace
 
 WORD virtual_key_for(std::string_view name) {
     if (name.size() == 1) {
@@ -196,13 +193,33 @@ void SendInputInput::press(const std::string& key) {
 void SendInputInput::hotkey(const std::vector<std::string>& keys) {
     const auto events = chord_events(keys);
     std::lock_guard lock(m_mutex);
-    send_paced(events, k_chord_pause, "keys");
+    std::size_t sent = 0;
+    try {
+        for (; sent < events.size(); ++sent) {
+            if (sent > 0) std::this_thread::sleep_for(k_chord_pause);
+            send(&events[sent], 1, "keys");
+        }
+    } catch (...) {
+        // A key left down would change every later key press: the keys that went down are let
+        // up again, as far as the system takes them, before the failure is reported.
+        for (std::size_t i = sent; i-- > 0;) {
+            if (events[i].ki.dwFlags & KEYEVENTF_KEYUP) continue;
+            bool released = false;
+            for (std::size_t j = i + 1; j < sent; ++j)
+                released |= events[j].ki.wVk == events[i].ki.wVk;
+            if (released) continue;
+            INPUT up = events[i];
+            up.ki.dwFlags |= KEYEVENTF_KEYUP;
+            m_send(1, &up, static_cast<int>(sizeof(INPUT)));
+        }
+        throw;
+    }
 }
 
 void SendInputInput::type(const std::string& text) {
     const auto events = text_events(text);
     std::lock_guard lock(m_mutex);
-    send(events, "text");
+    send(events.data(), events.size(), "text");
 }
 
 void SendInputInput::scroll(int notches) {
@@ -217,14 +234,16 @@ void SendInputInput::move(int dx, int dy, double seconds) {
     std::lock_guard lock(m_mutex);
     POINT start{};
     if (!GetCursorPos(&start)) throw_last_error("GetCursorPos");
-    // Absolute positions are given on a 0..65535 grid over the whole virtual screen.
+    // Absolute positions are given on a 0..65535 grid over the whole virtual screen, its ends
+    // on the first and the last pixel. Rounding up lands within a pixel's first grid step, so
+    // the system reads the same pixel back whether it rounds or cuts.
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = std::max(2, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     const int height = std::max(2, GetSystemMetrics(SM_CYVIRTUALSCREEN));
     const auto grid = [](long long offset, int size) {
         offset = std::clamp<long long>(offset, 0, size - 1);
-        return static_cast<LONG>((offset * 65535 + (size - 1) / 2) / (size - 1));
+        return static_cast<LONG>((offset * 65535 + (size - 2)) / (size - 1));
     };
     for (int step = 1; step <= steps; ++step) {
         const long long x = start.x + static_cast<long long>(dx) * step / steps;

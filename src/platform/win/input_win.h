@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,6 +38,10 @@ std::vector<INPUT> wheel_events(int notches);
 /// the input, or a program of higher integrity has the focus).
 class SendInputInput final : public Input {
   public:
+    /// SendInput, or a stand-in that records the events (same arguments and result).
+    using Sender = std::function<UINT(UINT count, INPUT* events, int size)>;
+    explicit SendInputInput(Sender send = SendInput) : m_send(std::move(send)) {}
+
     void press(const std::string& key) override;
     void hotkey(const std::vector<std::string>& keys) override;
     void type(const std::string& text) override;
@@ -46,6 +52,12 @@ class SendInputInput final : public Input {
     void move(int dx, int dy, double seconds) override;
 
   private:
+    void send(const INPUT* events, std::size_t count, const char* what);
+    // One event at a time with the pause between them.
+    void send_paced(const std::vector<INPUT>& events, std::chrono::milliseconds pause,
+                    const char* what);
+
+    Sender m_send;
     std::mutex m_mutex;
 };
 

@@ -134,6 +134,79 @@ TEST(InputWin, AnUnknownKeyFailsTheWholeChordBeforeAnyKeyGoesDown) {
     EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0) << "ctrl was left down";
 }
 
+// SendInput standing in: records "down VK" / "up VK" / "text" / "wheel" / "move" per event and
+// refuses the call numbered refuse (from 1) with ERROR_ACCESS_DENIED, as the system does when a
+// program of higher integrity has the focus.
+struct RefusingSender {
+    int refuse = 0;
+    int calls = 0;
+    std::vector<std::string> seen;
+    SendInputInput::Sender sender() {
+        return [this](UINT count, INPUT* events, int size) -> UINT {
+            EXPECT_EQ(size, static_cast<int>(sizeof(INPUT)));
+            if (++calls == refuse) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return 0;
+            }
+            for (UINT i = 0; i < count; ++i) {
+                const auto& e = events[i];
+                if (e.type == INPUT_MOUSE)
+                    seen.push_back(e.mi.dwFlags & MOUSEEVENTF_WHEEL ? "wheel" : "move");
+                else if (e.ki.dwFlags & KEYEVENTF_UNICODE)
+                    seen.push_back("text");
+                else
+                    seen.push_back(((e.ki.dwFlags & KEYEVENTF_KEYUP) ? "up " : "down ") +
+                                   std::to_string(e.ki.wVk));
+            }
+            return count;
+        };
+    }
+};
+
+TEST(InputWin, InputTheSystemRefusesThrowsAndLeavesNoKeyDown) {
+    using Seen = std::vector<std::string>;
+    const std::string ctrl = std::to_string(VK_CONTROL), shift = std::to_string(VK_SHIFT),
+                      esc = std::to_string(VK_ESCAPE);
+    struct Case {
+        const char* what;
+        int refuse;
+        std::function<void(SendInputInput&)> act;
+        Seen seen;
+    };
+    const Case cases[] = {
+        {"text", 1, [](SendInputInput& in) { in.type("hello"); }, {}},
+        {"the third key of a chord",
+         3,
+         [](SendInputInput& in) {
+             in.hotkey({"ctrl", "shift", "esc"});
+         },
+         {"down " + ctrl, "down " + shift, "up " + shift, "up " + ctrl}},
+        {"a chord's first release",
+         4,
+         [](SendInputInput& in) {
+             in.hotkey({"ctrl", "shift", "esc"});
+         },
+         {"down " + ctrl, "down " + shift, "down " + esc, "up " + esc, "up " + shift,
+          "up " + ctrl}},
+        {"the second wheel notch", 2, [](SendInputInput& in) { in.scroll(3); }, {"wheel"}},
+        {"the pointer", 1, [](SendInputInput& in) { in.move(10, 0, 0); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefusingSender fake;
+        fake.refuse = c.refuse;
+        SendInputInput input(fake.sender());
+        try {
+            c.act(input);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("SendInput (", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("(error 5)"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(fake.seen, c.seen);
+    }
+}
+
 // A typed text as the units and keys it sends: "U+XXXX" for a Unicode unit, "VK n" for a key,
 // each down then up.
 std::vector<std::string> typed(const std::string& text) {
