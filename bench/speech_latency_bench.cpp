@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "core/speech.h"
+#include "platform/clock_std.h"
 #include "platform/linux/audio_sessions_pulse.h"
-#include "platform/linux/clock_std.h"
 #include "platform/linux/master_endpoint_pulse.h"
 #include "platform/linux/speech_espeak.h"
 #include "winv/winv.h"
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         linux_backend::PulseMasterEndpoint endpoint(pulse);
         linux_backend::EspeakSpeechEngine espeak;
         TimedEngine engine(espeak);
-        linux_backend::StdClock clock;
+        platform::StdClock clock;
         LogToStderr log;
 
         std::vector<pid_t> players;

@@ -1,10 +1,10 @@
 # Windows, cross-built with mingw-w64 (cmake/toolchain-mingw64.cmake, scripts/build_windows.sh)
 # or built natively. The portable program: the simulation, the rule lists and every family,
-# unitconv. The window and the network clients come with the Windows backends; until then a
-# plain start says that only --simulate is there.
+# unitconv; and `mavu --console` over the Windows backends (src/platform/win/backend.cmake). The
+# window and the network clients come later; until then a plain start says to use --console.
 option(MAVU_WITH_QT "The Qt window, splash screen and tray icon (needs a Qt 5 for Windows)" OFF)
 set(MAVU_WITH_CURL OFF)
-set(MAVU_WITH_DESKTOP OFF)
+set(MAVU_WITH_DESKTOP ON)
 set(MAVU_WITH_PULSEAUDIO OFF)
 
 # Windows headers: the Unicode (W) functions, no min/max macros, Windows 10 and later.

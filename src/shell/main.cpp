@@ -18,13 +18,15 @@
 #include "shell/console.h"
 #include "shell/log_file.h"
 #include "shell/online_places.h"
-#include "shell/qt/desktop.h"
 #include "shell/speech_input.h"
+#endif
+#if defined(MAVU_WITH_DESKTOP) && defined(MAVU_WITH_QT)
+#include "shell/qt/desktop.h"
 #endif
 
 namespace {
 
-#ifdef MAVU_WITH_DESKTOP
+#if defined(MAVU_WITH_DESKTOP) && defined(MAVU_WITH_QT)
 // Until the main window exists there is nothing to show on; the window takes over the display.
 class NoDisplayYet final : public mavu::platform::StatusDisplay {
   public:
@@ -134,8 +136,12 @@ int main(int argc, char** argv) {
     }
 
     if (script.empty()) {
-#ifdef MAVU_WITH_DESKTOP
+#if defined(MAVU_WITH_DESKTOP) && defined(MAVU_WITH_QT)
         run_on_desktop(argc, argv, settings);
+#elif defined(MAVU_WITH_DESKTOP)
+        std::cerr << "mavu: this build has no window (built without Qt); use --console or "
+                     "--simulate SCRIPT\n";
+        return 1;
 #else
         std::cerr << "mavu: this build has no desktop backends; use --simulate SCRIPT\n";
         return 1;

@@ -11,7 +11,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/Mavu_logo.png
 # The Linux desktop backends and `mavu --console`, where their libraries are installed.
 if(MAVU_WITH_DESKTOP)
   add_library(mavu_platform_linux STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/clock_std.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spawn_posix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/processes_posix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/power_logind.cpp
@@ -28,7 +27,6 @@ if(MAVU_WITH_DESKTOP)
     ${CMAKE_CURRENT_LIST_DIR}/desktop_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windows_x11.cpp
     ${CMAKE_CURRENT_LIST_DIR}/notifier_dbus.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/unavailable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux_platform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/native_linux.cpp
     ${CMAKE_CURRENT_LIST_DIR}/native_recogniser_linux.cpp)
@@ -45,7 +43,7 @@ if(MAVU_WITH_DESKTOP)
     target_compile_definitions(mavu_platform_linux PRIVATE MAVU_WITH_SPHINX)
   endif()
   target_link_libraries(mavu_platform_linux
-    PUBLIC mavu_platform
+    PUBLIC mavu_platform mavu_platform_os
     PRIVATE mavu_platform_net X11::X11 X11::Xtst Qt5::DBus)
   target_sources(mavu_shell PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/console.cpp
     ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp)

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/clock_std.h"
 #include "platform/linux/audio.h"
 #include "platform/linux/browser_xdg.h"
-#include "platform/linux/clock_std.h"
 #include "platform/linux/desktop_keys.h"
 #include "platform/linux/files_std.h"
 #include "platform/linux/input_xtest.h"
@@ -13,19 +13,14 @@
 #include "platform/linux/power_sysfs.h"
 #include "platform/linux/processes_posix.h"
 #include "platform/linux/shortcuts_desktop.h"
-#include "platform/linux/unavailable.h"
 #include "platform/linux/windows_x11.h"
-#include "platform/net/geolocation_http.h"
-#include "platform/net/http_probe.h"
-#include "platform/net/speedtest_http.h"
-#include "platform/net/translation_http.h"
-#include "platform/net/wikipedia_http.h"
+#include "platform/net/online_clients.h"
+#include "platform/unavailable.h"
 
 namespace mavu::linux_backend {
 namespace {
 
 constexpr const char* k_no_audio = "the audio backend did not start (see above)";
-constexpr const char* k_no_host = "no host is set for it";
 
 // A real backend, or the stand-in when its display or daemon is missing.
 template <typename Real, typename StandIn, typename Interface, typename... Args>
@@ -45,8 +40,8 @@ std::unique_ptr<Interface> real_or_stand_in(platform::Logger& log, const char* s
 }  // namespace
 
 struct LinuxPlatform::Owned {
-    StdClock clock;
-    StdRandom random;
+    platform::StdClock clock;
+    platform::StdRandom random;
     AudioBackends audio;
     bool real_speech = false;
     bool real_endpoint = false;
@@ -59,13 +54,8 @@ struct LinuxPlatform::Owned {
     SysfsBrightness brightness;
     StdFileSystem files;
     DesktopShortcutWriter shortcuts;
-    std::unique_ptr<UnavailableRecogniser> recogniser;
-    platform::net::GeolocationHttp geolocation;
-    std::unique_ptr<platform::Translator> translator;
-    std::unique_ptr<platform::Encyclopedia> encyclopedia;
-    UnavailableOnline no_host{k_no_host};
-    platform::net::HttpProbeHttp http;
-    std::unique_ptr<platform::SpeedTest> speed_test;
+    std::unique_ptr<platform::UnavailableRecogniser> recogniser;
+    platform::net::OnlineClients online;
 
     explicit Owned(const LinuxOptions& o)
         : clock(o.log),
@@ -74,18 +64,11 @@ struct LinuxPlatform::Owned {
           battery(o.sysfs_root),
           brightness(clock, o.sysfs_root, set_backlight_through_logind),
           shortcuts(user_launcher_folders()),
-          geolocation(geolocation_config(o), o.log) {
-        if (o.speed_test_server.empty())
-            speed_test = std::make_unique<UnavailableOnline>(k_no_host);
-        else
-            speed_test = std::make_unique<platform::net::SpeedTestHttp>(
-                platform::net::SpeedTestConfig{o.speed_test_server}, o.log);
-    }
+          online(service_hosts(o), *o.log) {}
 
-    static platform::net::GeolocationConfig geolocation_config(const LinuxOptions& o) {
-        platform::net::GeolocationConfig config;
-        if (!o.geolocation_host.empty()) config.host = o.geolocation_host;
-        return config;
+    static platform::ServiceHosts service_hosts(const LinuxOptions& o) {
+        return {o.geolocation_host, o.online.translation_host, o.online.translation_api_key,
+                o.online.wikipedia_host, o.speed_test_server};
     }
 };
 
@@ -99,12 +82,13 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
     w.audio = make_audio_backends(log);
     w.real_speech = w.audio.speech != nullptr;
     w.real_endpoint = w.audio.endpoint != nullptr;
-    if (!w.audio.speech) w.audio.speech = std::make_unique<UnavailableSpeech>(k_no_audio);
-    if (!w.audio.sessions) w.audio.sessions = std::make_unique<NoAudioSessions>();
-    if (!w.audio.endpoint) w.audio.endpoint = std::make_unique<UnavailableEndpoint>(k_no_audio);
-    if (!w.audio.sound) w.audio.sound = std::make_unique<UnavailableSound>(k_no_audio);
+    if (!w.audio.speech) w.audio.speech = std::make_unique<platform::UnavailableSpeech>(k_no_audio);
+    if (!w.audio.sessions) w.audio.sessions = std::make_unique<platform::NoAudioSessions>();
+    if (!w.audio.endpoint)
+        w.audio.endpoint = std::make_unique<platform::UnavailableEndpoint>(k_no_audio);
+    if (!w.audio.sound) w.audio.sound = std::make_unique<platform::UnavailableSound>(k_no_audio);
 
-    w.input = real_or_stand_in<XTestInput, UnavailableInput, platform::Input>(
+    w.input = real_or_stand_in<XTestInput, platform::UnavailableInput, platform::Input>(
         log, "keyboard and mouse", "key commands will fail", o.x_display);
     if (dynamic_cast<XTestInput*>(w.input.get())) {
         // Windows shell chords become the running desktop's own.
@@ -113,7 +97,7 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
         log.info(std::string("keyboard: shell shortcuts for ") + desktop_name(desktop));
         w.input = std::make_unique<DesktopInput>(std::move(w.input), desktop, &log);
     }
-    w.windows = real_or_stand_in<X11WindowSearch, NoWindows, platform::WindowSearch>(
+    w.windows = real_or_stand_in<X11WindowSearch, platform::NoWindows, platform::WindowSearch>(
         log, "window search", "no windows will be found", o.x_display);
 
     w.notifier = std::make_unique<DbusNotifier>(log, w.clock, o.notification_bus);
@@ -124,20 +108,8 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
                                       int seconds) { notifier->post(title, message, seconds); });
 
     if (!o.recogniser)
-        w.recogniser = std::make_unique<UnavailableRecogniser>(
+        w.recogniser = std::make_unique<platform::UnavailableRecogniser>(
             "no microphone recogniser is part of this build; use --console to type");
-    if (!o.online.translation_host.empty())
-        w.translator =
-            std::make_unique<platform::net::TranslatorHttp>(platform::net::TranslationConfig{
-                o.online.translation_host, o.online.translation_api_key, {}});
-    else
-        log.warning("translation: no host is set; translations will fail");
-    if (!o.online.wikipedia_host.empty())
-        w.encyclopedia = std::make_unique<platform::net::WikipediaHttp>(
-            platform::net::WikipediaConfig{o.online.wikipedia_host, {}});
-    else
-        log.warning("encyclopedia: no host is set; encyclopedia answers will fail");
-    if (o.speed_test_server.empty()) log.warning("speed test: no server is set; it will fail");
 
     m_platform = platform::Platform{
         &w.clock,
@@ -155,11 +127,11 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
         w.audio.sound.get(),
         &w.battery,
         &w.brightness,
-        &w.geolocation,
-        w.encyclopedia ? w.encyclopedia.get() : static_cast<platform::Encyclopedia*>(&w.no_host),
-        w.translator ? w.translator.get() : static_cast<platform::Translator*>(&w.no_host),
-        w.speed_test.get(),
-        &w.http,
+        &w.online.geolocation(),
+        &w.online.encyclopedia(),
+        &w.online.translator(),
+        &w.online.speed_test(),
+        &w.online.http(),
         &w.files,
         &w.shortcuts,
         w.windows.get(),

@@ -44,16 +44,14 @@ if(TARGET mavu_platform_linux_audio)
   endif()
 
   # Spoken replies across a restart of the sound server: the test runs a daemon of its own.
-  add_executable(pulse_restart_test ${audio_dir}/pulse_restart_test.cpp
-    ${PROJECT_SOURCE_DIR}/src/platform/linux/clock_std.cpp)
+  add_executable(pulse_restart_test ${audio_dir}/pulse_restart_test.cpp)
   target_link_libraries(pulse_restart_test PRIVATE mavu_pulse_test_support mavu_core
     GTest::gtest GTest::gtest_main)
   add_test(NAME audio.pulse_restart_test COMMAND pulse_restart_test)
   set_tests_properties(audio.pulse_restart_test PROPERTIES LABELS audio TIMEOUT 180)
 
   # One spoken reply through the core's speech output on the real backends.
-  add_executable(spoken_reply_test ${audio_dir}/spoken_reply_test.cpp
-    ${PROJECT_SOURCE_DIR}/src/platform/linux/clock_std.cpp)
+  add_executable(spoken_reply_test ${audio_dir}/spoken_reply_test.cpp)
   target_link_libraries(spoken_reply_test PRIVATE mavu_pulse_test_support mavu_core
     GTest::gtest GTest::gtest_main)
   add_test(NAME audio.spoken_reply_test

@@ -7,11 +7,11 @@
 #include <mutex>
 #include <set>
 
+#include "platform/clock_std.h"
 #include "platform/errors.h"
-#include "platform/linux/clock_std.h"
 #include "test_servers.h"
 
-namespace mavu::linux_backend {
+namespace mavu::platform {
 namespace {
 
 using namespace std::chrono;
@@ -98,4 +98,4 @@ TEST(StdRandom, PicksEveryValueInRangeAndNothingOutside) {
 }
 
 }  // namespace
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform

@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/linux/clock_std.h"
+#include "platform/clock_std.h"
 #include "platform/linux/notifier_dbus.h"
 #include "test_servers.h"
 
@@ -71,7 +71,7 @@ class NotifierTest : public ::testing::Test {
     DbusSession m_bus;
     std::unique_ptr<Child> m_service;
     RecordingLog m_log;
-    StdClock m_clock;
+    platform::StdClock m_clock;
     testing::TempDir m_dir;
 };
 

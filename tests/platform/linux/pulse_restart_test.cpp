@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "core/speech.h"
+#include "platform/clock_std.h"
 #include "platform/linux/audio.h"
 #include "platform/linux/audio_sessions_pulse.h"
-#include "platform/linux/clock_std.h"
 #include "pulse_test_support.h"
 #include "winv/winv.h"
 
@@ -102,7 +102,7 @@ TEST_F(ServerRestart, RepliesDuckAndRaiseTheMasterVolumeAgainOnceTheServerIsBack
 
     const auto listed = test::sessions_once_listed(*backends.sessions, k_player);
     ASSERT_TRUE(listed);
-    StdClock clock;
+    platform::StdClock clock;
     auto os = test::audio_platform(backends, clock, log);
     winv::Volume volume(*backends.endpoint);
     Speech speech(os, volume, *listed);

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "core/speech.h"
+#include "platform/clock_std.h"
 #include "platform/linux/audio.h"
-#include "platform/linux/clock_std.h"
 #include "pulse_test_support.h"
 #include "winv/winv.h"
 
@@ -35,7 +35,7 @@ TEST(SpokenReply, DucksASecondProgramAndRaisesTheMasterVolumeWhileSpeaking) {
     const auto other = *std::find_if(listed.begin(), listed.end(),
                                      [](const auto& s) { return s.name == "pulse_tone_player"; });
 
-    StdClock clock;
+    platform::StdClock clock;
     auto os = test::audio_platform(backends, clock, log);
     winv::Volume volume(*backends.endpoint);
     volume.set_volume(50);

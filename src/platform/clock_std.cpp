@@ -1,14 +1,16 @@
-#include "platform/linux/clock_std.h"
+#include "platform/clock_std.h"
 
 #include <ctime>
 #include <mutex>
 #include <random>
 #include <thread>
 
-namespace mavu::linux_backend {
+#include "platform/local_offset.h"
+
+namespace mavu::platform {
 namespace {
 
-class StdMutex final : public platform::Mutex {
+class StdMutex final : public Mutex {
   public:
     void lock() override { m_mutex.lock(); }
     void unlock() override { m_mutex.unlock(); }
@@ -19,14 +21,11 @@ class StdMutex final : public platform::Mutex {
 
 }  // namespace
 
-platform::LocalTime StdClock::now() {
+LocalTime StdClock::now() {
     using namespace std::chrono;
     const auto sys_now = time_point_cast<microseconds>(system_clock::now());
     const std::time_t since_epoch = system_clock::to_time_t(sys_now);
-    std::tm local{};
-    localtime_r(&since_epoch, &local);
-    // tm_gmtoff is the offset in force at that instant, daylight saving included.
-    return platform::LocalTime{sys_now.time_since_epoch() + seconds(local.tm_gmtoff)};
+    return LocalTime{sys_now.time_since_epoch() + local_utc_offset(since_epoch)};
 }
 
 void StdClock::sleep(double seconds) {
@@ -47,7 +46,7 @@ void StdClock::start_task(std::string name, std::function<void()> body) {
     }).detach();
 }
 
-std::unique_ptr<platform::Mutex> StdClock::make_mutex() {
+std::unique_ptr<Mutex> StdClock::make_mutex() {
     return std::make_unique<StdMutex>();
 }
 
@@ -65,4 +64,4 @@ int StdRandom::below(int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(m_impl->engine);
 }
 
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform

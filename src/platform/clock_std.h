@@ -8,28 +8,28 @@
 #include "platform/logger.h"
 #include "platform/random.h"
 
-namespace mavu::linux_backend {
+namespace mavu::platform {
 
-class StdClock final : public platform::Clock {
+class StdClock final : public Clock {
   public:
     /// log, when given, receives one line for every task that ends with an error.
-    explicit StdClock(platform::Logger* log = nullptr) : m_log(log) {}
+    explicit StdClock(Logger* log = nullptr) : m_log(log) {}
 
-    /// Local time through the C library's time-zone rules (localtime_r).
-    platform::LocalTime now() override;
+    /// Local time through the C library's time-zone rules (platform/local_offset.h).
+    LocalTime now() override;
     void sleep(double seconds) override;
     /// A detached thread; it ends with the process. An exception that escapes body (including
     /// platform::ListenerClosed) ends that thread only.
     void start_task(std::string name, std::function<void()> body) override;
     /// A std::mutex.
-    std::unique_ptr<platform::Mutex> make_mutex() override;
+    std::unique_ptr<Mutex> make_mutex() override;
 
   private:
-    platform::Logger* m_log;
+    Logger* m_log;
 };
 
 /// Uniform picks from a generator seeded by std::random_device. Safe from every thread.
-class StdRandom final : public platform::Random {
+class StdRandom final : public Random {
   public:
     StdRandom();
     ~StdRandom() override;
@@ -40,4 +40,4 @@ class StdRandom final : public platform::Random {
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace mavu::linux_backend
+}  // namespace mavu::platform

@@ -1,0 +1,111 @@
+#include "platform/win/win_platform.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/clock_std.h"
+#include "platform/net/online_clients.h"
+#include "platform/unavailable.h"
+#include "platform/win/battery_win.h"
+#include "platform/win/brightness_win.h"
+#include "platform/win/input_win.h"
+#include "platform/win/notifier_win.h"
+#include "platform/win/windows_win.h"
+
+namespace mavu::platform::win {
+namespace {
+
+// Services whose Windows backends are not part of this build yet.
+constexpr const char* k_not_built = "its Windows backend is not part of this build yet";
+
+}  // namespace
+
+struct WinPlatform::Owned {
+    StdClock clock;
+    StdRandom random;
+    UnavailableSpeech speech{k_not_built};
+    NoAudioSessions sessions;
+    UnavailableEndpoint endpoint{k_not_built};
+    UnavailableSound sound{k_not_built};
+    SendInputInput input;
+    std::unique_ptr<Notifier> notifier;
+    UnavailableBrowser browser{k_not_built};
+    UnavailableProcesses processes{k_not_built};
+    PowerStatusBattery battery;
+    FadingBrightness brightness;
+    UnavailableFiles files{k_not_built};
+    Win32WindowSearch windows;
+    UnavailableRecogniser recogniser{
+        "no microphone recogniser is part of this build; use --console to type"};
+    net::OnlineClients online;
+
+    explicit Owned(const WinOptions& o)
+        : clock(o.log), brightness(clock, brightness_controls()), online(o.hosts, *o.log) {}
+
+    // Laptop panels answer WMI; external monitors the monitor configuration API.
+    static std::vector<std::unique_ptr<BrightnessControl>> brightness_controls() {
+        std::vector<std::unique_ptr<BrightnessControl>> controls;
+        controls.push_back(make_wmi_brightness());
+        controls.push_back(make_monitor_config_brightness());
+        return controls;
+    }
+};
+
+WinPlatform::WinPlatform(const WinOptions& o) {
+    if (!o.log || !o.display)
+        throw std::invalid_argument("the Windows platform needs a log and a display");
+    m_owned = std::make_unique<Owned>(o);
+    auto& w = *m_owned;
+    auto& log = *o.log;
+    // One line for each missing service, so that a failing command's cause is in the log once
+    // and not at every use.
+    for (const char* service :
+         {"speech", "audio sessions", "the master volume", "sound playback", "the web browser",
+          "starting programs", "the file system and shortcut files"})
+        log.warning(std::string(service) + ": " + k_not_built);
+    try {
+        w.notifier = std::make_unique<BalloonNotifier>(log, w.clock);
+    } catch (const std::exception& e) {
+        log.warning(std::string("desktop notifications: ") + e.what() +
+                    "; notifications will fail");
+        w.notifier = std::make_unique<UnavailableNotifier>(e.what());
+    }
+
+    m_platform = Platform{
+        &w.clock,
+        &w.random,
+        o.log,
+        o.display,
+        o.recogniser ? o.recogniser : &w.recogniser,
+        &w.speech,
+        &w.sessions,
+        &w.endpoint,
+        &w.input,
+        w.notifier.get(),
+        &w.browser,
+        &w.processes,
+        &w.sound,
+        &w.battery,
+        &w.brightness,
+        &w.online.geolocation(),
+        &w.online.encyclopedia(),
+        &w.online.translator(),
+        &w.online.speed_test(),
+        &w.online.http(),
+        &w.files,
+        &w.files,
+        &w.windows,
+    };
+}
+
+WinPlatform::~WinPlatform() = default;
+
+bool WinPlatform::has_speech() const {
+    return false;
+}
+
+bool WinPlatform::has_master_volume() const {
+    return false;
+}
+
+}  // namespace mavu::platform::win
