@@ -6,6 +6,7 @@
 
 #include <sperror.h>
 
+#include <cstdlib>
 #include <future>
 #include <set>
 #include <stdexcept>
@@ -131,6 +132,36 @@ TEST(WindowsAudioOnTheSystem, SessionsAndMasterVolumeOfTheDefaultDeviceOrNone) {
         EXPECT_NE(std::string(e.what()).find("GetDefaultAudioEndpoint"), std::string::npos);
         EXPECT_TRUE(listed.empty());
         EXPECT_THROW(endpoint.set_level_db(-8.4258), ComError);
+    }
+}
+
+// Run by ctest with an ALSA output that plays into nothing (null_output.asoundrc), so that wine
+// has a default output device; skipped when started without it.
+TEST(WindowsAudioWithAnOutputDevice, MasterLevelAndRangeOfTheRealEndpoint) {
+    if (!std::getenv("MAVU_TEST_OUTPUT_DEVICE")) GTEST_SKIP() << "no output device arranged";
+    platform::win::CoreAudioMasterEndpoint endpoint;
+    EXPECT_LE(endpoint.level_db(), 0.0);
+    EXPECT_NO_THROW(endpoint.set_level_db(-8.4258));
+    // Far below any device's range: refused, and the device's range is named.
+    try {
+        endpoint.set_level_db(-300);
+        ADD_FAILURE() << "no error";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.code(), E_INVALIDARG);
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("IAudioEndpointVolume::SetMasterVolumeLevel(-300.0000 dB) on a "
+                                "device of ",
+                                0),
+                  0u)
+            << message;
+    }
+    // wine has no session list yet (E_NOTIMPL); Windows lists them.
+    platform::win::CoreAudioSessions sessions;
+    try {
+        sessions.list();
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.code(), E_NOTIMPL) << e.what();
+        EXPECT_NE(std::string(e.what()).find("GetSessionEnumerator"), std::string::npos);
     }
 }
 
