@@ -9,10 +9,13 @@
 namespace mavu::platform::win {
 
 ComThread::ComThread() {
-    std::promise<long> started;
-    auto result = started.get_future();
-    m_thread = std::thread([this, &started] { loop(started); });
-    const HRESULT code = result.get();
+    m_thread = std::thread([this] { loop(); });
+    HRESULT code = S_OK;
+    {
+        std::unique_lock lock(m_lock);
+        m_done.wait(lock, [&] { return m_started.has_value(); });
+        code = *m_started;
+    }
     if (FAILED(code)) {
         m_thread.join();
         throw ComError("CoInitializeEx", code);
@@ -32,20 +35,33 @@ bool ComThread::is_current() const {
     return std::this_thread::get_id() == m_thread.get_id();
 }
 
-void ComThread::loop(std::promise<long>& started) {
+void ComThread::loop() {
     const HRESULT code = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    started.set_value(code);
+    {
+        std::lock_guard lock(m_lock);
+        m_started = code;
+        m_done.notify_all();
+    }
     if (FAILED(code)) return;
     for (;;) {
-        std::packaged_task<void()>* task = nullptr;
+        Job* job = nullptr;
         {
             std::unique_lock lock(m_lock);
             m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
             if (m_queue.empty()) break;  // stopping, and nothing left to run
-            task = m_queue.front();
+            job = m_queue.front();
             m_queue.pop_front();
         }
-        (*task)();
+        try {
+            job->work();
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+        // Marked and announced under the lock: once the caller can see it, the job is not
+        // touched again.
+        std::lock_guard lock(m_lock);
+        job->done = true;
+        m_done.notify_all();
     }
     CoUninitialize();
 }
@@ -55,14 +71,14 @@ void ComThread::execute(std::function<void()> work) {
         work();
         return;
     }
-    std::packaged_task<void()> task(std::move(work));
-    auto done = task.get_future();
+    Job job{std::move(work), nullptr, false};
     {
-        std::lock_guard lock(m_lock);
-        m_queue.push_back(&task);
+        std::unique_lock lock(m_lock);
+        m_queue.push_back(&job);
+        m_wake.notify_one();
+        m_done.wait(lock, [&] { return job.done; });
     }
-    m_wake.notify_one();
-    done.get();
+    if (job.error) std::rethrow_exception(job.error);
 }
 
 }  // namespace mavu::platform::win

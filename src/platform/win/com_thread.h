@@ -6,8 +6,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -46,13 +46,24 @@ class ComThread {
     bool is_current() const;
 
   private:
-    void execute(std::function<void()> task);
-    void loop(std::promise<long>& started);
+    /// One request; it lives on the caller's stack until done.
+    struct Job {
+        std::function<void()> work;
+        std::exception_ptr error;
+        bool done = false;
+    };
 
+    void execute(std::function<void()> work);
+    void loop();
+
+    // Only members of this object carry the hand-over between the threads: the caller may leave
+    // as soon as it sees its job done, so the thread touches nothing of the caller's after that.
     std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<std::packaged_task<void()>*> m_queue;
+    std::condition_variable m_wake;  ///< a job was queued, or the thread is to stop
+    std::condition_variable m_done;  ///< a job was done, or the thread has started
+    std::deque<Job*> m_queue;
     bool m_stop = false;
+    std::optional<long> m_started;  ///< CoInitializeEx's result, once the thread has it
     std::thread m_thread;
 };
 

@@ -58,6 +58,23 @@ TEST(ComThread, RunsWorkInOrderInTheMultithreadedApartmentOfItsOwnThread) {
     EXPECT_EQ(thread.run([] { return 6; }), 6);  // still running after a throw
 }
 
+// The caller leaves as soon as its request is done, and the thread's start is over once the
+// constructor returns: many short requests and many short-lived threads show a hand-over that
+// still touches the caller's memory afterwards.
+TEST(ComThread, ManyShortRequestsAndThreadsComeAndGo) {
+    for (int round = 0; round < 200; ++round) {
+        ComThread thread;
+        std::vector<std::future<int>> callers;
+        for (int i = 0; i < 3; ++i)
+            callers.push_back(std::async(std::launch::async, [&thread] {
+                int sum = 0;
+                for (int n = 0; n < 20; ++n) sum += thread.run([n] { return n; });
+                return sum;
+            }));
+        for (auto& caller : callers) EXPECT_EQ(caller.get(), 190);
+    }
+}
+
 TEST(ComError, NamesTheCallWhatTheCodeMeansAndTheCode) {
     struct Case {
         HRESULT code;
