@@ -11,6 +11,16 @@ target_link_libraries(mavu_platform_win_listening
   PUBLIC mavu_platform_listening
   PRIVATE mavu_platform_os ole32 uuid)
 
+# Speech through SAPI 5, audio sessions and the master volume through Core Audio; each service
+# makes and uses its COM objects on a thread of its own.
+add_library(mavu_platform_win_audio STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/com_error.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/com_thread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/speech_sapi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core_audio_api.cpp)
+# The UTF-16 conversions come with the system's folders.
+target_link_libraries(mavu_platform_win_audio PUBLIC mavu_platform mavu_platform_os ole32 uuid)
+
 if(MAVU_WITH_DESKTOP)
   # Keys and pointer (SendInput), window search, balloon notifications, battery, brightness,
   # and the assembly of every service.
@@ -25,7 +35,7 @@ if(MAVU_WITH_DESKTOP)
     ${CMAKE_CURRENT_LIST_DIR}/win_platform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/native_win.cpp)
   target_link_libraries(mavu_platform_win PUBLIC mavu_platform mavu_platform_os
-    PRIVATE mavu_platform_win_listening mavu_platform_net
+    PRIVATE mavu_platform_win_listening mavu_platform_win_audio mavu_platform_net
       user32 shell32 ole32 oleaut32 uuid wbemuuid dxva2)
   target_sources(mavu_shell PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/console.cpp
     ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp)

@@ -6,10 +6,13 @@
 #include "platform/clock_std.h"
 #include "platform/net/online_clients.h"
 #include "platform/unavailable.h"
+#include "platform/win/audio_sessions_core_audio.h"
 #include "platform/win/battery_win.h"
 #include "platform/win/brightness_win.h"
 #include "platform/win/input_win.h"
+#include "platform/win/master_endpoint_core_audio.h"
 #include "platform/win/notifier_win.h"
+#include "platform/win/speech_sapi.h"
 #include "platform/win/windows_win.h"
 
 namespace mavu::platform::win {
@@ -23,9 +26,11 @@ constexpr const char* k_not_built = "its Windows backend is not part of this bui
 struct WinPlatform::Owned {
     StdClock clock;
     StdRandom random;
-    UnavailableSpeech speech{k_not_built};
-    NoAudioSessions sessions;
-    UnavailableEndpoint endpoint{k_not_built};
+    std::unique_ptr<SpeechEngine> speech;
+    std::unique_ptr<AudioSessions> sessions;
+    std::unique_ptr<MasterEndpoint> endpoint;
+    bool real_speech = false;
+    bool real_endpoint = false;
     UnavailableSound sound{k_not_built};
     SendInputInput input;
     std::unique_ptr<Notifier> notifier;
@@ -59,10 +64,35 @@ WinPlatform::WinPlatform(const WinOptions& o) {
     auto& log = *o.log;
     // One line for each missing service, so that a failing command's cause is in the log once
     // and not at every use.
-    for (const char* service :
-         {"speech", "audio sessions", "the master volume", "sound playback", "the web browser",
-          "starting programs", "the file system and shortcut files"})
+    for (const char* service : {"sound playback", "the web browser", "starting programs",
+                                "the file system and shortcut files"})
         log.warning(std::string(service) + ": " + k_not_built);
+    // Speech and the audio devices: each real one, or the stand-in with the reason it is
+    // missing. The audio services ask Core Audio once here so that a missing device shows now.
+    try {
+        w.speech = std::make_unique<SapiSpeechEngine>();
+        w.real_speech = true;
+    } catch (const std::exception& e) {
+        log.warning(std::string("speech: ") + e.what() + "; replies are shown, not spoken");
+        w.speech = std::make_unique<UnavailableSpeech>(e.what());
+    }
+    try {
+        auto sessions = std::make_unique<CoreAudioSessions>();
+        sessions->list();
+        w.sessions = std::move(sessions);
+    } catch (const std::exception& e) {
+        log.warning(std::string("audio sessions: ") + e.what() + "; nothing is turned down");
+        w.sessions = std::make_unique<NoAudioSessions>();
+    }
+    try {
+        auto endpoint = std::make_unique<CoreAudioMasterEndpoint>();
+        endpoint->level_db();
+        w.endpoint = std::move(endpoint);
+        w.real_endpoint = true;
+    } catch (const std::exception& e) {
+        log.warning(std::string("the master volume: ") + e.what() + "; volume commands will fail");
+        w.endpoint = std::make_unique<UnavailableEndpoint>(e.what());
+    }
     try {
         w.notifier = std::make_unique<BalloonNotifier>(log, w.clock);
     } catch (const std::exception& e) {
@@ -77,9 +107,9 @@ WinPlatform::WinPlatform(const WinOptions& o) {
         o.log,
         o.display,
         o.recogniser ? o.recogniser : &w.recogniser,
-        &w.speech,
-        &w.sessions,
-        &w.endpoint,
+        w.speech.get(),
+        w.sessions.get(),
+        w.endpoint.get(),
         &w.input,
         w.notifier.get(),
         &w.browser,
@@ -101,11 +131,11 @@ WinPlatform::WinPlatform(const WinOptions& o) {
 WinPlatform::~WinPlatform() = default;
 
 bool WinPlatform::has_speech() const {
-    return false;
+    return m_owned->real_speech;
 }
 
 bool WinPlatform::has_master_volume() const {
-    return false;
+    return m_owned->real_endpoint;
 }
 
 }  // namespace mavu::platform::win
