@@ -25,7 +25,6 @@ if(MAVU_WITH_DESKTOP)
   # Keys and pointer (SendInput), window search, balloon notifications, battery, brightness,
   # and the assembly of every service.
   add_library(mavu_platform_win STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/com_scope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windows_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/notifier_win.cpp

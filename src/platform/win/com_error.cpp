@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/win/utf16.h"
+#include "platform/win/system_error.h"
 
 namespace mavu::platform::win {
 namespace {
@@ -24,22 +24,10 @@ constexpr NamedCode k_named_codes[] = {
      "AUDCLNT_E_SERVICE_NOT_RUNNING: the audio service is not running"},
 };
 
-std::string system_message(HRESULT code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", length);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return utf8_of(text);
-}
-
 }  // namespace
 
 std::string hresult_text(HRESULT code) {
-    std::string meaning = system_message(code);
+    std::string meaning = system_text(code).value_or("");
     if (meaning.empty())
         for (const auto& row : k_named_codes)
             if (row.code == code) meaning = row.name;

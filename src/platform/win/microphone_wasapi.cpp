@@ -12,27 +12,13 @@
 
 #include "platform/errors.h"
 #include "platform/listening/phrase_capture.h"
+#include "platform/win/com_scope.h"
 #include "platform/win/system_error.h"
 
 namespace mavu::platform::win {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-// COM on the calling thread for the length of one call: the listening thread owns no
-// apartment of its own. A thread already in another apartment keeps it.
-class ComScope {
-  public:
-    ComScope() : m_result(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ~ComScope() {
-        if (SUCCEEDED(m_result)) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-  private:
-    HRESULT m_result;
-};
 
 void check_hr(HRESULT hr, const char* stage) {
     if (FAILED(hr)) throw OsError(microphone_error_text(hr, stage));
@@ -122,8 +108,7 @@ class CaptureStream final : public listening::FrameSource {
 
 std::string microphone_error_text(long hresult, const std::string& stage) {
     const auto hr = static_cast<HRESULT>(hresult);
-    const std::string reason =
-        system_message(static_cast<unsigned long>(hr)) + " (WASAPI, " + stage + ")";
+    const std::string reason = system_message(hr) + " (WASAPI, " + stage + ")";
     switch (hr) {
         case E_ACCESSDENIED:
             return "[Errno -9999] Unanticipated host error: the privacy settings block the "

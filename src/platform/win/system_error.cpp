@@ -19,7 +19,7 @@ std::string code_text(long code) {
 
 }  // namespace
 
-std::string system_message(long code, const wchar_t* module) {
+std::optional<std::string> system_text(long code, const wchar_t* module) {
     wchar_t* buffer = nullptr;
     DWORD flags =
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -27,12 +27,17 @@ std::string system_message(long code, const wchar_t* module) {
     if (from) flags |= FORMAT_MESSAGE_FROM_HMODULE;
     const DWORD length = FormatMessageW(flags, from, static_cast<DWORD>(code), 0,
                                         reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (length == 0 || !buffer) return "unknown error";
+    if (length == 0 || !buffer) return std::nullopt;
     std::wstring text(buffer, length);
     LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
         text.pop_back();
-    return text.empty() ? "unknown error" : utf8_of(text);
+    if (text.empty()) return std::nullopt;
+    return utf8_of(text);
+}
+
+std::string system_message(long code, const wchar_t* module) {
+    return system_text(code, module).value_or("unknown error");
 }
 
 SystemError::SystemError(const std::string& call, long code)

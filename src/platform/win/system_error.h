@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,8 +22,11 @@ class SystemError : public std::runtime_error {
 };
 
 /// The system's text for a Win32 error code or an HRESULT, without the trailing line break;
-/// "unknown error" when it has none. Codes of a module's own (winhttp.dll's) are looked up in
-/// that module first when it is named.
+/// nothing when it has none.
+std::optional<std::string> system_text(long code, const wchar_t* module = nullptr);
+
+/// system_text, or "unknown error" when the system has none. Codes of a module's own
+/// (winhttp.dll's) are looked up in that module first when it is named.
 std::string system_message(long code, const wchar_t* module = nullptr);
 
 /// Throws SystemError for call with GetLastError()'s code.

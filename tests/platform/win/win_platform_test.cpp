@@ -8,6 +8,11 @@
 
 #include "platform/errors.h"
 #include "platform/native.h"
+#include "platform/net/geolocation_http.h"
+#include "platform/net/http_probe.h"
+#include "platform/net/speedtest_http.h"
+#include "platform/net/translation_http.h"
+#include "platform/net/wikipedia_http.h"
 #include "platform/win/battery_win.h"
 #include "platform/win/brightness_win.h"
 #include "platform/win/input_win.h"
@@ -66,11 +71,29 @@ TEST(WinPlatform, EveryServiceIsSetAndTheDesktopOnesAreReal) {
         p.translator->translate("de", "hello");
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "the translation service is not available: this build has no HTTP client "
-                     "on Windows yet");
+        EXPECT_STREQ(e.what(), "the translation service is not available: no host is set for it");
     }
     EXPECT_THROW(p.recogniser->listen(), OsError);
+}
+
+// With the services' hosts given, the clients are the real ones over WinHTTP.
+TEST(WinPlatform, TheOnlineClientsAreRealWhereTheirHostsAreSet) {
+    ListLog log;
+    NoDisplay display;
+    NativeOptions options;
+    options.log = &log;
+    options.display = &display;
+    options.hosts = {"http://127.0.0.1:1", "http://127.0.0.1:1", "", "http://127.0.0.1:1",
+                     "http://127.0.0.1:1"};
+    const auto native = make_native_platform(options);
+    Platform& p = native->services();
+    EXPECT_NE(dynamic_cast<net::GeolocationHttp*>(p.geolocation), nullptr);
+    EXPECT_NE(dynamic_cast<net::TranslatorHttp*>(p.translator), nullptr);
+    EXPECT_NE(dynamic_cast<net::WikipediaHttp*>(p.encyclopedia), nullptr);
+    EXPECT_NE(dynamic_cast<net::SpeedTestHttp*>(p.speed_test), nullptr);
+    EXPECT_NE(dynamic_cast<net::HttpProbeHttp*>(p.http), nullptr);
+    // Nothing listens on port 1: the probe says there is no answer, through WinHTTP.
+    EXPECT_THROW(p.http->get("http://127.0.0.1:1/", 2), NoAnswer);
 }
 
 TEST(WinPlatform, ALogAndADisplayAreRequired) {
