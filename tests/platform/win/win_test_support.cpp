@@ -217,21 +217,21 @@ std::wstring program_beside(std::wstring_view name) {
     return own.substr(0, own.find_last_of(L'\\') + 1) + std::wstring(name);
 }
 
-RegistryValue::RegistryValue(std::wstring key, std::wstring name, std::wstring value)
-    : m_key(std::move(key)), m_name(std::move(name)) {
+RegistryValue::RegistryValue(HKEY root, std::wstring key, std::wstring name, std::wstring value)
+    : m_root(root), m_key(std::move(key)), m_name(std::move(name)) {
     // The keys on the way that do not exist yet, so that they go again afterwards.
     for (std::size_t end = m_key.find(L'\\');; end = m_key.find(L'\\', end + 1)) {
         const std::wstring part = m_key.substr(0, end);
         HKEY probe = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, part.c_str(), 0, KEY_READ, &probe) == ERROR_SUCCESS)
+        if (RegOpenKeyExW(m_root, part.c_str(), 0, KEY_READ, &probe) == ERROR_SUCCESS)
             RegCloseKey(probe);
         else
             m_made.push_back(part);
         if (end == std::wstring::npos) break;
     }
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, m_key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &handle, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(m_root, m_key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot make the registry key " + utf8_of(m_key));
     DWORD size = 0;
     if (RegQueryValueExW(handle, m_name.c_str(), nullptr, nullptr, nullptr, &size) ==
@@ -250,8 +250,7 @@ RegistryValue::RegistryValue(std::wstring key, std::wstring name, std::wstring v
 
 RegistryValue::~RegistryValue() {
     HKEY handle = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, m_key.c_str(), 0, KEY_ALL_ACCESS, &handle) ==
-        ERROR_SUCCESS) {
+    if (RegOpenKeyExW(m_root, m_key.c_str(), 0, KEY_ALL_ACCESS, &handle) == ERROR_SUCCESS) {
         if (m_had_value)
             RegSetValueExW(handle, m_name.c_str(), 0, REG_SZ,
                            reinterpret_cast<const BYTE*>(m_old.c_str()),
@@ -260,8 +259,7 @@ RegistryValue::~RegistryValue() {
             RegDeleteValueW(handle, m_name.c_str());
         RegCloseKey(handle);
     }
-    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
-        RegDeleteTreeW(HKEY_CURRENT_USER, it->c_str());
+    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it) RegDeleteTreeW(m_root, it->c_str());
 }
 
 ScopedVariable::ScopedVariable(std::wstring name, const std::wstring& value)

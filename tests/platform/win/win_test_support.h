@@ -64,16 +64,17 @@ std::wstring own_program();
 /// A program built beside this test ("mavu_argv_echo.exe").
 std::wstring program_beside(std::wstring_view name);
 
-/// Sets a string value under HKEY_CURRENT_USER, making the key; the old value (or its absence)
-/// is put back, and keys made are removed, when the object goes.
+/// Sets a string value below root, making the key; the old value (or its absence) is put back,
+/// and keys made are removed, when the object goes.
 class RegistryValue {
   public:
-    RegistryValue(std::wstring key, std::wstring name, std::wstring value);
+    RegistryValue(HKEY root, std::wstring key, std::wstring name, std::wstring value);
     ~RegistryValue();
     RegistryValue(const RegistryValue&) = delete;
     RegistryValue& operator=(const RegistryValue&) = delete;
 
   private:
+    HKEY m_root;
     std::wstring m_key;
     std::wstring m_name;
     bool m_had_value = false;
