@@ -10,6 +10,7 @@ add_library(mavu_platform_win_system STATIC
   platform/win/trusted_places_win.cpp
   platform/win/files_win.cpp
   platform/win/processes_win.cpp
-  platform/win/browser_win.cpp)
+  platform/win/browser_win.cpp
+  platform/win/shortcuts_lnk.cpp)
 target_link_libraries(mavu_platform_win_system PUBLIC mavu_platform mavu_platform_os
   PRIVATE shell32 ole32 uuid)
