@@ -11,6 +11,7 @@ add_library(mavu_platform_win_system STATIC
   platform/win/files_win.cpp
   platform/win/processes_win.cpp
   platform/win/browser_win.cpp
-  platform/win/shortcuts_lnk.cpp)
+  platform/win/shortcuts_lnk.cpp
+  platform/win/sound_player_win.cpp)
 target_link_libraries(mavu_platform_win_system PUBLIC mavu_platform mavu_platform_os
-  PRIVATE shell32 ole32 uuid)
+  PRIVATE shell32 ole32 uuid winmm)
