@@ -25,6 +25,7 @@
 namespace mavu::platform::win {
 namespace {
 
+using test::make_file_link;
 using test::make_folder_link;
 using test::make_folders;
 using test::ScratchFolder;
@@ -102,7 +103,8 @@ class AwkwardTree : public ::testing::Test {
         m_deep = deep;
         write_file(m_outside / L"outside.txt", "6");
         m_linked = make_folder_link(m_tree / L"emoji \U0001F3B5 folder\\loop", m_tree.path()) &&
-                   make_folder_link(m_tree / L"out", m_outside.path());
+                   make_folder_link(m_tree / L"out", m_outside.path()) &&
+                   make_file_link(m_tree / L"link to a file.txt", m_tree / L"a file.txt");
     }
 
     std::string root() const { return utf8_of(m_tree.path()); }
@@ -125,6 +127,9 @@ TEST_F(AwkwardTree, EveryFileIsVisitedOnceWithItsFolderAndName) {
         {r + "\\emoji 🎵 folder", "emoji 🎵 folder", "😀.mp3", true},
         {deep, std::string(40, 'l'), "deep film.mkv", true},
     };
+    // A link to a file is a file of its folder.
+    if (m_linked)
+        want.push_back({r, r.substr(r.find_last_of('\\') + 1), "link to a file.txt", true});
     ASSERT_GT(deep.size(), 500u);
     auto got = walk_all(r);
     std::sort(got.begin(), got.end());
@@ -135,7 +140,7 @@ TEST_F(AwkwardTree, EveryFileIsVisitedOnceWithItsFolderAndName) {
 TEST_F(AwkwardTree, FoldersComeTopDownFilesBeforeSubfoldersInListingOrder) {
     std::vector<Visit> want;
     expected_walk(m_tree.path(), root(), root().find_last_of('\\') + 1, want);
-    ASSERT_EQ(want.size(), 5u);
+    ASSERT_EQ(want.size(), m_linked ? 6u : 5u);
     EXPECT_EQ(walk_all(root()), want);
 }
 
@@ -146,7 +151,7 @@ TEST_F(AwkwardTree, LinksToFoldersAreNotFollowed) {
     ASSERT_NE(loop, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(loop & FILE_ATTRIBUTE_REPARSE_POINT);
     const auto got = walk_all(root());
-    EXPECT_EQ(got.size(), 5u);
+    EXPECT_EQ(got.size(), 6u);
     for (const auto& v : got) {
         EXPECT_EQ(v.folder.find("loop"), std::string::npos) << v.folder;
         EXPECT_NE(v.name, "outside.txt");
@@ -157,11 +162,11 @@ TEST_F(AwkwardTree, ARootWrittenWithSlashesAndATrailingSeparatorKeepsItsForm) {
     std::string slashed = root();
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     const auto got = walk_all(slashed + "/");
-    ASSERT_EQ(got.size(), 5u);
+    ASSERT_EQ(got.size(), m_linked ? 6u : 5u);
     for (const auto& v : got) EXPECT_TRUE(v.folder.starts_with(slashed)) << v.folder;
     EXPECT_EQ(
         std::count_if(got.begin(), got.end(), [&](const Visit& v) { return v.folder == slashed; }),
-        2);
+        m_linked ? 3 : 2);
     EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](const Visit& v) {
         return v.folder == slashed + "\\Папка с песнями";
     }));

@@ -158,7 +158,9 @@ bool under_wine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
-bool make_folder_link(const std::wstring& link, const std::wstring& target) {
+namespace {
+
+bool make_link(const std::wstring& link, const std::wstring& target, DWORD flags) {
     if (under_wine()) {
         const std::string unix_target = unix_name(target);
         // The link does not exist yet: its folder's Unix name and its own name.
@@ -169,9 +171,18 @@ bool make_folder_link(const std::wstring& link, const std::wstring& target) {
             {"/bin/ln", "-s", unix_target, unix_folder + "/" + utf8_of(link.substr(slash + 1))});
         return await_path(link, true);
     }
-    return CreateSymbolicLinkW(
-               link.c_str(), target.c_str(),
-               SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                               flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+}
+
+}  // namespace
+
+bool make_folder_link(const std::wstring& link, const std::wstring& target) {
+    return make_link(link, target, SYMBOLIC_LINK_FLAG_DIRECTORY);
+}
+
+bool make_file_link(const std::wstring& link, const std::wstring& target) {
+    return make_link(link, target, 0);
 }
 
 ScopedDrive::ScopedDrive(const std::wstring& folder) : m_folder(folder) {

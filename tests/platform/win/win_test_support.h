@@ -38,10 +38,11 @@ void remove_tree(const std::wstring& path);
 /// Whether the program runs under wine.
 bool under_wine();
 
-/// Makes link a symbolic link to the folder target. Under wine it is a Unix link (which wine
-/// shows as a reparse point; its own CreateSymbolicLinkW makes nothing), on Windows a directory
-/// symbolic link. False when the system does not let this process make one.
+/// Makes link a symbolic link to the folder (or file) target. Under wine it is a Unix link
+/// (which wine shows as a reparse point; its own CreateSymbolicLinkW makes nothing), on Windows
+/// a symbolic link. False when the system does not let this process make one.
 bool make_folder_link(const std::wstring& link, const std::wstring& target);
+bool make_file_link(const std::wstring& link, const std::wstring& target);
 
 /// A drive letter of its own for a folder while the object lives (wine: a link in the prefix's
 /// dosdevices folder; Windows: DefineDosDeviceW). letter() is empty when none could be given.
