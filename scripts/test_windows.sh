@@ -32,4 +32,4 @@ wineserver -p
 echo "test_windows: making a wine prefix"
 wineboot --init >/dev/null 2>&1
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" -L 'unit|scenario|net'
+ctest --output-on-failure -j "$(nproc)" -L 'unit|scenario|net|audio'

@@ -34,10 +34,25 @@ if(MAVU_WITH_DESKTOP)
     ${CMAKE_CURRENT_LIST_DIR}/win_platform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/native_win.cpp)
   target_link_libraries(mavu_platform_win PUBLIC mavu_platform mavu_platform_os
-    PRIVATE mavu_platform_win_listening mavu_platform_win_audio mavu_platform_net
+    PRIVATE mavu_platform_win_listening mavu_platform_win_audio mavu_platform_win_system
+      mavu_platform_net
       user32 shell32 ole32 oleaut32 uuid wbemuuid dxva2)
   target_sources(mavu_shell PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/console.cpp
     ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp)
   target_link_libraries(mavu_shell PUBLIC mavu_platform_win)
   target_compile_definitions(mavu PRIVATE MAVU_WITH_DESKTOP)
 endif()
+
+# Files, processes, the browser, shortcuts and WAV playback, each through the system's own
+# functions (FindFirstFileExW, CreateProcessW and ShellExecuteExW, IShellLinkW, PlaySoundW).
+add_library(mavu_platform_win_system STATIC
+  platform/win/win_error.cpp
+  platform/win/win_paths.cpp
+  platform/win/trusted_places_win.cpp
+  platform/win/files_win.cpp
+  platform/win/processes_win.cpp
+  platform/win/browser_win.cpp
+  platform/win/shortcuts_lnk.cpp
+  platform/win/sound_player_win.cpp)
+target_link_libraries(mavu_platform_win_system PUBLIC mavu_platform mavu_platform_os
+  PRIVATE shell32 ole32 uuid winmm)

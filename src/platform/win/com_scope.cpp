@@ -6,9 +6,10 @@
 
 namespace mavu::platform::win {
 
-ComScope::ComScope() {
-    const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    // RPC_E_CHANGED_MODE: the thread runs a single-threaded apartment of its own, which serves.
+ComScope::ComScope(Apartment apartment) {
+    const HRESULT hr = CoInitializeEx(
+        nullptr, apartment == Apartment::Multi ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED);
+    // RPC_E_CHANGED_MODE: the thread is in the other apartment already, which serves.
     if (hr == RPC_E_CHANGED_MODE) return;
     check_hresult(hr, "CoInitializeEx");
     m_started = true;  // S_OK and S_FALSE each want their CoUninitialize

@@ -4,12 +4,16 @@
 
 namespace mavu::platform::win {
 
-/// Initialises COM on the calling thread (multithreaded apartment) for the scope's life. A
-/// thread that already has COM in another apartment keeps it, and nothing is undone at the
+/// The apartment a thread asks for: the multithreaded one serves most objects; the shell's
+/// (shell links, ShellExecuteEx) ask for a single-threaded one.
+enum class Apartment { Multi, Single };
+
+/// Initialises COM on the calling thread in the apartment asked for, for the scope's life. A
+/// thread that already has COM in the other apartment keeps it, and nothing is undone at the
 /// end. Throws SystemError when COM cannot start.
 class ComScope {
   public:
-    ComScope();
+    explicit ComScope(Apartment apartment = Apartment::Multi);
     ~ComScope();
     ComScope(const ComScope&) = delete;
     ComScope& operator=(const ComScope&) = delete;

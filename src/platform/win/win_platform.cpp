@@ -9,19 +9,18 @@
 #include "platform/win/audio_sessions_core_audio.h"
 #include "platform/win/battery_win.h"
 #include "platform/win/brightness_win.h"
+#include "platform/win/browser_win.h"
+#include "platform/win/files_win.h"
 #include "platform/win/input_win.h"
 #include "platform/win/master_endpoint_core_audio.h"
 #include "platform/win/notifier_win.h"
+#include "platform/win/processes_win.h"
+#include "platform/win/shortcuts_lnk.h"
+#include "platform/win/sound_player_win.h"
 #include "platform/win/speech_sapi.h"
 #include "platform/win/windows_win.h"
 
 namespace mavu::platform::win {
-namespace {
-
-// Services whose Windows backends are not part of this build yet.
-constexpr const char* k_not_built = "its Windows backend is not part of this build yet";
-
-}  // namespace
 
 struct WinPlatform::Owned {
     StdClock clock;
@@ -31,14 +30,15 @@ struct WinPlatform::Owned {
     std::unique_ptr<MasterEndpoint> endpoint;
     bool real_speech = false;
     bool real_endpoint = false;
-    UnavailableSound sound{k_not_built};
+    WinSoundPlayer sound;
     SendInputInput input;
     std::unique_ptr<Notifier> notifier;
-    UnavailableBrowser browser{k_not_built};
-    UnavailableProcesses processes{k_not_built};
+    ShellBrowser browser;
+    WinProcesses processes;
     PowerStatusBattery battery;
     FadingBrightness brightness;
-    UnavailableFiles files{k_not_built};
+    WinFileSystem files;
+    LnkShortcutWriter shortcuts;
     Win32WindowSearch windows;
     UnavailableRecogniser recogniser{
         "no microphone recogniser is part of this build; use --console to type"};
@@ -62,11 +62,6 @@ WinPlatform::WinPlatform(const WinOptions& o) {
     m_owned = std::make_unique<Owned>(o);
     auto& w = *m_owned;
     auto& log = *o.log;
-    // One line for each missing service, so that a failing command's cause is in the log once
-    // and not at every use.
-    for (const char* service : {"sound playback", "the web browser", "starting programs",
-                                "the file system and shortcut files"})
-        log.warning(std::string(service) + ": " + k_not_built);
     // Speech and the audio devices: each real one, or the stand-in with the reason it is
     // missing. The audio services ask Core Audio once here so that a missing device shows now.
     try {
@@ -123,7 +118,7 @@ WinPlatform::WinPlatform(const WinOptions& o) {
         &w.online.speed_test(),
         &w.online.http(),
         &w.files,
-        &w.files,
+        &w.shortcuts,
         &w.windows,
     };
 }
