@@ -32,4 +32,8 @@ wineserver -p
 echo "test_windows: making a wine prefix"
 wineboot --init >/dev/null 2>&1
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" -L 'unit|scenario|net|audio'
+# A test program that fails is run once more before the stage fails: under wine a program now and
+# then fails for wine's own reasons (seen once in many runs: the trusted-places check of the
+# drive walk, which passed in every rerun). ctest prints both runs, so a test that needed the
+# second one shows in the log.
+ctest --output-on-failure -j "$(nproc)" -L 'unit|scenario|net|audio' --repeat until-pass:2
