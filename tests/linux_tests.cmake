@@ -67,10 +67,15 @@ set_tests_properties(scenario.log_per_start PROPERTIES LABELS scenario TIMEOUT 3
 add_test(NAME shell.print_settings
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/print_settings_test.sh $<TARGET_FILE:mavu>)
 set_tests_properties(shell.print_settings PROPERTIES LABELS unit TIMEOUT 30)
+add_test(NAME shell.train_voice
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/shell/train_voice_cli_test.sh $<TARGET_FILE:mavu>)
+set_tests_properties(shell.train_voice PROPERTIES LABELS unit TIMEOUT 30)
 
 # The shell's tests that need the desktop backends.
 if(MAVU_WITH_DESKTOP)
   mavu_test(speech_input_test unit SOURCES shell/speech_input_test.cpp LIBS mavu_shell)
+  mavu_test(train_voice_test unit SOURCES shell/train_voice_test.cpp LIBS mavu_shell)
+  target_include_directories(train_voice_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform/listening)
   if(TARGET mavu_platform_listening_sphinx)
     target_compile_definitions(speech_input_test PRIVATE MAVU_TEST_WITH_SPHINX)
   endif()

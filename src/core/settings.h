@@ -75,6 +75,9 @@ struct Settings {
     /// "online" (the microphone and a transcription service) or "typed" (lines on standard
     /// input). `--console` reads typed lines unless a recogniser is named on its command line.
     std::string recogniser = "offline";
+    /// "default": the offline recogniser loads the user's voice profile when there is one
+    /// (`mavu --train-voice`); "none": it listens with the general model alone.
+    std::string voice_profile = "default";
     /// The transcription service of the online recogniser (an OpenAI-compatible
     /// "/v1/audio/transcriptions" endpoint is appended).
     std::string transcription_host = "https://api.openai.com";

@@ -53,6 +53,7 @@ const std::array k_rows = {
     Row{"freelancehunt", &Settings::freelancehunt, Kind::Address},
     Row{"stack_overflow", &Settings::stack_overflow, Kind::Address},
     Row{"recogniser", &Settings::recogniser, Kind::Text},
+    Row{"voice_profile", &Settings::voice_profile, Kind::Text},
     Row{"transcription_host", &Settings::transcription_host, Kind::Address},
     Row{"transcription_model", &Settings::transcription_model, Kind::Text},
     Row{"transcription_key", &Settings::transcription_key, Kind::Text, true},

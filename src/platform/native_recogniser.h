@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/microphone.h"
 #include "platform/recogniser.h"
 
 namespace mavu::platform {
@@ -36,6 +38,8 @@ struct NativeRecogniserOptions {
     std::string transcription_host;
     std::string transcription_model;
     std::string transcription_key;
+    /// Whether the offline recogniser loads the user's voice profile when there is one.
+    bool voice_profile = true;
 };
 
 /// The recogniser of that kind on the system's default microphone, opened once to see that it
@@ -48,5 +52,41 @@ std::unique_ptr<Recogniser> make_native_recogniser(RecogniserKind kind,
 /// not it is current, and returns the folder. Throws NotInThisBuild without an offline
 /// recogniser, std::runtime_error when the model cannot be built.
 std::string build_native_command_model(const std::vector<std::string>& texts);
+
+/// A sentence read for voice training and the WAV file its recording is looked for under.
+struct VoiceTrainingPrompt {
+    std::string file;
+    std::string sentence;
+};
+std::vector<VoiceTrainingPrompt> voice_training_prompts();
+
+/// A prompt read aloud: 16 kHz mono.
+struct VoiceRecording {
+    std::string sentence;
+    std::vector<std::int16_t> samples;
+};
+
+/// What is wrong with a recording of a prompt for training, if anything: "it is too short",
+/// "it is too quiet", "it is clipped (too loud)", "it is cut off (...)".
+std::optional<std::string> voice_recording_problem(const std::vector<std::int16_t>& samples);
+
+/// Told a line for each step of a training, with the share done ("30 % adapting the model").
+using TrainingProgress = std::function<void(const std::string& line)>;
+
+/// The system's default microphone, as the recognisers listen to it. Throws NotInThisBuild
+/// when the build has none.
+std::unique_ptr<Microphone> make_native_microphone();
+
+/// Trains the offline recogniser on the recordings and saves the result as the user's voice
+/// profile, used from the recogniser's next start; returns the profile's folder. Throws
+/// NotInThisBuild when the build cannot train, std::runtime_error saying why no profile was
+/// written (the previous one stays).
+std::string train_native_voice(const std::vector<VoiceRecording>& recordings,
+                               const TrainingProgress& progress);
+
+/// The same from the recordings of the prompts in a folder, under the prompts' file names (any
+/// sample rate, mono or stereo); every file that cannot be used is named in the error.
+std::string train_native_voice_from_folder(const std::string& folder,
+                                           const TrainingProgress& progress);
 
 }  // namespace mavu::platform

@@ -3,6 +3,7 @@
 // has them. One implementation per system (platform/linux/paths_linux.cpp,
 // platform/win/paths_win.cpp); paths are UTF-8 text on every system.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ std::string config_folder(const EnvLookup& env);
 /// application data folder the system names (Windows). Empty when neither gives a folder.
 std::string cache_folder(const EnvLookup& env);
 
+/// The folder of what the user made and cannot be made again (the voice profile):
+/// $XDG_DATA_HOME/mavu, or $HOME/.local/share/mavu (Linux); the settings folder (Windows, where
+/// the roaming application data holds both). Empty when neither gives a folder.
+std::string data_folder(const EnvLookup& env);
+
 /// The folder the running executable is in; empty when the system cannot tell.
 std::string executable_folder();
 
@@ -37,6 +43,18 @@ std::string installed_data_folder();
 /// and a separator ("C:\...", "C:/...") or a UNC path ("\\server\share\...") on Windows, where
 /// "C:x" and "\x" still depend on a working folder and are not absolute.
 bool is_absolute_path(std::string_view path);
+
+/// A UTF-8 path for the standard library's file functions, which on Windows would read a plain
+/// string in the ANSI code page.
+inline std::filesystem::path fs_path(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+/// The path as UTF-8 text.
+inline std::string utf8_of(const std::filesystem::path& path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 /// folder and name joined by the system's separator.
 std::string join_path(std::string_view folder, std::string_view name);

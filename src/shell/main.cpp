@@ -19,6 +19,7 @@
 #include "shell/log_file.h"
 #include "shell/online_places.h"
 #include "shell/speech_input.h"
+#include "shell/voice_training.h"
 #endif
 #if defined(MAVU_WITH_DESKTOP) && defined(MAVU_WITH_QT)
 #include "shell/qt/desktop.h"
@@ -90,7 +91,52 @@ int main(int argc, char** argv) {
                  "into the cache folder (~/.cache/mavu on Linux, %LOCALAPPDATA%\\Mavu on "
                  "Windows) and exit")
         ->excludes("--simulate");
+    bool train_voice = false;
+    auto* train = app.add_flag("--train-voice", train_voice,
+                               "Train the offline recogniser on your voice: read its prompts "
+                               "into the microphone (or give --from-folder) and exit")
+                      ->excludes("--simulate");
+    bool print_prompts = false;
+    app.add_flag("--print-prompts", print_prompts,
+                 "With --train-voice: print each prompt's WAV file name, a tab and its "
+                 "sentence, and exit")
+        ->needs(train);
+    std::string from_folder;
+    app.add_option("--from-folder", from_folder,
+                   "With --train-voice: the folder holding the recordings of the prompts (WAV, "
+                   "any sample rate, mono or stereo)")
+        ->needs(train);
+    std::string voice_profile;
+    app.add_option("--voice-profile", voice_profile,
+                   "default (the voice profile --train-voice saved, when there is one) or none "
+                   "(the general model alone)")
+        ->check(CLI::IsMember({"default", "none"}))
+        ->excludes("--simulate");
     CLI11_PARSE(app, argc, argv);
+
+    if (train_voice) {
+#ifdef MAVU_WITH_DESKTOP
+        if (print_prompts) {
+            mavu::print_training_prompts(std::cout);
+            return 0;
+        }
+        if (!from_folder.empty())
+            return mavu::train_voice_from_folder(from_folder, std::cout, std::cerr);
+        try {
+            const auto microphone = mavu::platform::make_native_microphone();
+            return mavu::train_voice_by_microphone(
+                *microphone, mavu::platform::voice_training_prompts(),
+                mavu::platform::train_native_voice, std::cout, std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << "mavu: " << mavu::printable(e.what())
+                      << "; record the prompts elsewhere and use --from-folder DIR\n";
+            return 1;
+        }
+#else
+        std::cerr << "mavu: this build has no desktop backends (MAVU_WITH_DESKTOP is OFF)\n";
+        return 1;
+#endif
+    }
 
     // The simulation always runs on the defaults, so that its traces do not depend on the
     // machine; the real program starts only on settings that could all be read.
@@ -106,6 +152,7 @@ int main(int argc, char** argv) {
         // From here on no log line, terminal line or error shows a configured key.
         mavu::keep_secrets(settings);
         if (!recogniser.empty()) settings.recogniser = recogniser;
+        if (!voice_profile.empty()) settings.voice_profile = voice_profile;
         if (print_settings) {
             const std::string path = mavu::settings_file_path(env);
             std::cout << "# settings file: " << (path.empty() ? "(no home folder)" : path) << "\n"

@@ -21,6 +21,7 @@ platform::NativeRecogniserOptions recogniser_options(const Settings& settings, s
     options.transcription_host = settings.transcription_host;
     options.transcription_model = settings.transcription_model;
     options.transcription_key = settings.transcription_key;
+    options.voice_profile = settings.voice_profile != "none";
     return options;
 }
 

@@ -86,6 +86,7 @@ TEST(SettingsFile, EveryFieldHasARowAndTheDefaultsPrint) {
                   "freelancehunt = https://freelancehunt.com\n"
                   "stack_overflow = https://stackoverflow.com\n"
                   "recogniser = offline\n"
+                  "voice_profile = default\n"
                   "transcription_host = https://api.openai.com\n"
                   "transcription_model = whisper-1\n"
                   "transcription_key = \n");

@@ -11,6 +11,7 @@
 #ifdef MAVU_WITH_SPHINX
 #include "platform/listening/command_model.h"
 #include "platform/listening/recogniser_sphinx.h"
+#include "platform/listening/voice_training.h"
 #endif
 
 namespace mavu::platform {
@@ -28,7 +29,9 @@ std::unique_ptr<Recogniser> make_native_recogniser(
 #if defined(MAVU_WITH_SPHINX) && defined(MAVU_WITH_MICROPHONE)
             return listening::make_offline_recogniser(
                 std::make_unique<linux_backend::PulseMicrophone>(), options.command_texts,
-                options.building);
+                options.building,
+                options.voice_profile ? listening::VoiceProfileChoice::Default
+                                      : listening::VoiceProfileChoice::None);
 #elif defined(MAVU_WITH_SPHINX)
             throw NotInThisBuild(k_no_microphone);
 #else
@@ -50,6 +53,42 @@ std::unique_ptr<Recogniser> make_native_recogniser(
 std::string build_native_command_model([[maybe_unused]] const std::vector<std::string>& texts) {
 #ifdef MAVU_WITH_SPHINX
     return listening::rebuild_default_command_model(texts);
+#else
+    throw NotInThisBuild(k_no_sphinx);
+#endif
+}
+
+std::unique_ptr<Microphone> make_native_microphone() {
+#ifdef MAVU_WITH_MICROPHONE
+    return std::make_unique<linux_backend::PulseMicrophone>();
+#else
+    throw NotInThisBuild(k_no_microphone);
+#endif
+}
+
+std::string train_native_voice([[maybe_unused]] const std::vector<VoiceRecording>& recordings,
+                               [[maybe_unused]] const TrainingProgress& progress) {
+#ifdef MAVU_WITH_SPHINX
+    const auto dir = listening::default_voice_profile_dir();
+    if (dir.empty()) throw std::runtime_error("there is no home folder to keep a voice profile in");
+    listening::train_voice_profile(
+        recordings, listening::GeneralModel::installed(), dir, listening::TrainingTools{},
+        [&](double done, const std::string& step) {
+            if (progress) progress(std::to_string(static_cast<int>(done * 100)) + " % " + step);
+        });
+    return dir;
+#else
+    throw NotInThisBuild(k_no_sphinx);
+#endif
+}
+
+std::string train_native_voice_from_folder([[maybe_unused]] const std::string& folder,
+                                           [[maybe_unused]] const TrainingProgress& progress) {
+#ifdef MAVU_WITH_SPHINX
+    const auto recordings = listening::recordings_in_folder(folder);
+    if (progress)
+        progress("training on " + std::to_string(recordings.size()) + " recordings from " + folder);
+    return train_native_voice(recordings, progress);
 #else
     throw NotInThisBuild(k_no_sphinx);
 #endif

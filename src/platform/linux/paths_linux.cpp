@@ -31,6 +31,10 @@ std::string cache_folder(const EnvLookup& env) {
     return xdg_folder(env, "XDG_CACHE_HOME", ".cache");
 }
 
+std::string data_folder(const EnvLookup& env) {
+    return xdg_folder(env, "XDG_DATA_HOME", ".local/share");
+}
+
 std::string executable_folder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -1,12 +1,17 @@
 # The listening code every system shares: the voice-activity detector that cuts phrases out of
-# a microphone's audio, the command model's corpus and ARPA writer, the online recogniser (a
+# a microphone's audio, the command model's corpus and ARPA writer, the training prompts and
+# the file forms voice training reads and writes, the online recogniser (a
 # microphone and the transcription client) and, where pocketsphinx is found, the offline
 # decoder. A system's backend adds only its microphone. Included from src/CMakeLists.txt.
 
 add_library(mavu_platform_listening STATIC
   ${CMAKE_CURRENT_LIST_DIR}/voice_activity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/phrase_capture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/arpa_model.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/arpa_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resample.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wav_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mixture_weights.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/training_prompts.cpp)
 target_link_libraries(mavu_platform_listening PUBLIC mavu_platform)
 # The online recogniser needs the transcription client (over libcurl today).
 if(TARGET mavu_platform_net)
@@ -21,7 +26,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 
 # Offline speech-to-text: pocketsphinx with its general English model, biased toward the
-# commands by a language model built from the rule texts.
+# commands by a language model built from the rule texts, and adapted to the user's voice.
 # Plain variables, not an imported target: Debian's pocketsphinx.pc names an include folder
 # that does not exist, which an imported target refuses.
 find_package(PkgConfig QUIET)
@@ -32,7 +37,8 @@ if(MAVU_SPHINX_FOUND)
   pkg_get_variable(MAVU_SPHINX_MODEL_DIR pocketsphinx modeldir)
   add_library(mavu_platform_listening_sphinx STATIC
     ${CMAKE_CURRENT_LIST_DIR}/command_model.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/recogniser_sphinx.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/recogniser_sphinx.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_training.cpp)
   set(mavu_sphinx_includes)
   foreach(dir ${MAVU_SPHINX_INCLUDE_DIRS})
     if(EXISTS ${dir})

@@ -4,6 +4,7 @@
 // program_output (platform/linux/program_output_posix.cpp), and the listening library is built
 // with that system's file.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,12 @@ namespace mavu::platform::listening {
 /// Throws std::runtime_error naming the program when it cannot be started or does not end
 /// with status 0.
 std::string program_output(const std::vector<std::string>& argv);
+
+/// Runs the program as program_output does, with what it prints (output and errors) written to
+/// the log file, which is replaced, and ends it when it has not ended within the limit. Throws
+/// std::runtime_error naming the program when it cannot be started, was ended, or ended with
+/// a status other than 0.
+void run_program(const std::vector<std::string>& argv, const std::string& log_path,
+                 std::chrono::milliseconds limit);
 
 }  // namespace mavu::platform::listening

@@ -10,6 +10,7 @@
 
 #include "base/spoken_numbers.h"
 #include "platform/errors.h"
+#include "platform/listening/voice_training.h"
 
 namespace mavu::platform::listening {
 namespace {
@@ -30,8 +31,11 @@ SphinxDecoder::SphinxDecoder(const SphinxOptions& o) : m_noise_floor_db(o.noise_
     // Later arguments take the place of earlier ones of the same name.
     std::map<std::string, std::string> named = {
         {"-hmm", o.general.acoustic}, {"-dict", dictionary}, {"-logfn", "/dev/null"}};
-    for (std::size_t i = 0; i + 1 < o.decoder_args.size(); i += 2)
-        named[o.decoder_args[i]] = o.decoder_args[i + 1];
+    std::vector<std::string> args;
+    if (!o.voice_profile_dir.empty())
+        args = voice_profile_args(VoiceProfileFiles{o.voice_profile_dir});
+    args.insert(args.end(), o.decoder_args.begin(), o.decoder_args.end());
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) named[args[i]] = args[i + 1];
     std::string program = "mavu";
     std::vector<char*> argv = {program.data()};
     for (auto& [name, value] : named) {
@@ -149,7 +153,8 @@ std::string OfflineRecogniser::recognise(const Phrase& phrase, const std::string
 
 std::unique_ptr<Recogniser> make_offline_recogniser(
     std::unique_ptr<Microphone> microphone, const std::vector<std::string>& command_texts,
-    const std::function<void(const std::string& line)>& building) {
+    const std::function<void(const std::string& line)>& building,
+    VoiceProfileChoice voice_profile) {
     const auto general = GeneralModel::installed();
     if (const auto missing = general.missing()) throw std::runtime_error(*missing);
     // The microphone first: without one, building the model would be time lost.
@@ -161,7 +166,25 @@ std::unique_ptr<Recogniser> make_offline_recogniser(
                      " (a few seconds)");
         build_command_model(files, command_texts, general);
     }
-    auto decoder = std::make_unique<SphinxDecoder>(SphinxOptions(general, files.dir));
+    SphinxOptions options(general, files.dir);
+    const auto profile = voice_profile == VoiceProfileChoice::Default
+                             ? usable_voice_profile(default_voice_profile_dir())
+                             : std::nullopt;
+    std::unique_ptr<SphinxDecoder> decoder;
+    if (profile) {
+        options.voice_profile_dir = profile->dir;
+        try {
+            decoder = std::make_unique<SphinxDecoder>(options);
+        } catch (const std::exception& e) {
+            // A profile made for another version of the general model, say: the general one
+            // still hears the user.
+            if (building)
+                building("the voice profile in " + profile->dir + " cannot be loaded (" + e.what() +
+                         "); listening with the general model");
+            options.voice_profile_dir.clear();
+        }
+    }
+    if (!decoder) decoder = std::make_unique<SphinxDecoder>(options);
     return std::make_unique<OfflineRecogniser>(std::move(microphone), std::move(decoder));
 }
 

@@ -23,6 +23,9 @@ struct SphinxOptions {
     GeneralModel general;
     /// The command model's folder; empty decodes with the general model alone.
     std::string command_model_dir;
+    /// A voice profile's folder (VoiceProfileFiles), loaded over the general acoustic model;
+    /// empty loads none.
+    std::string voice_profile_dir;
     /// The command model's share of the interpolated probability.
     float command_weight = 0.97f;
     /// How far (dB) below the phrase's loud parts the noise floor added before decoding lies;
@@ -81,13 +84,20 @@ class OfflineRecogniser final : public Recogniser {
     std::unique_ptr<SphinxDecoder> m_decoder;
 };
 
-/// The offline recogniser on the microphone, with the installed general model and the command
-/// model of the texts in its default folder. The general model is looked for first and the
-/// microphone opened once next (OsError), so that neither failure waits for a model to be
-/// built; a command model that is not current is then built, after building has been told a
-/// line saying so (it takes a few seconds). Throws std::runtime_error saying what is missing.
+/// What make_offline_recogniser loads as the voice profile: the default folder's profile when
+/// there is one, or none.
+enum class VoiceProfileChoice { Default, None };
+
+/// The offline recogniser on the microphone, with the installed general model, the command
+/// model of the texts in its default folder and, unless told not to, the user's voice profile
+/// (one that does not load is left out, after `building` has been told why). The general model is
+/// looked for first and the microphone opened once next (OsError), so that neither failure waits
+/// for a model to be built; a command model that is not current is then built, after building has
+/// been told a line saying so (it takes a few seconds). Throws std::runtime_error saying what is
+/// missing.
 std::unique_ptr<Recogniser> make_offline_recogniser(
     std::unique_ptr<Microphone> microphone, const std::vector<std::string>& command_texts,
-    const std::function<void(const std::string& line)>& building);
+    const std::function<void(const std::string& line)>& building,
+    VoiceProfileChoice voice_profile = VoiceProfileChoice::Default);
 
 }  // namespace mavu::platform::listening

@@ -32,4 +32,16 @@ std::string build_native_command_model(const std::vector<std::string>&) {
     throw NotInThisBuild(k_no_sphinx);
 }
 
+std::unique_ptr<Microphone> make_native_microphone() {
+    return std::make_unique<win::WasapiMicrophone>();
+}
+
+std::string train_native_voice(const std::vector<VoiceRecording>&, const TrainingProgress&) {
+    throw NotInThisBuild(k_no_sphinx);
+}
+
+std::string train_native_voice_from_folder(const std::string&, const TrainingProgress&) {
+    throw NotInThisBuild(k_no_sphinx);
+}
+
 }  // namespace mavu::platform

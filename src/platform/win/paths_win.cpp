@@ -84,6 +84,10 @@ std::string cache_folder(const EnvLookup& env) {
     return mavu_folder(env, "LOCALAPPDATA", FOLDERID_LocalAppData);
 }
 
+std::string data_folder(const EnvLookup& env) {
+    return config_folder(env);
+}
+
 std::string executable_folder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {

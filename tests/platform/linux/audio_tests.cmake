@@ -40,7 +40,7 @@ if(TARGET mavu_platform_linux_audio)
   if(TARGET mavu_platform_listening_sphinx)
     add_library(mavu_spoken_corpus STATIC ${audio_dir}/spoken_corpus.cpp)
     target_include_directories(mavu_spoken_corpus PUBLIC ${audio_dir})
-    target_link_libraries(mavu_spoken_corpus PUBLIC PkgConfig::MAVU_AUDIO)
+    target_link_libraries(mavu_spoken_corpus PUBLIC PkgConfig::MAVU_AUDIO mavu_platform_listening)
   endif()
 
   # Spoken replies across a restart of the sound server: the test runs a daemon of its own.

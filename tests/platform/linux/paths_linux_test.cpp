@@ -60,6 +60,14 @@ TEST(PathsLinux, SettingsAndCacheFoldersFollowTheXdgRules) {
     }
 }
 
+TEST(PathsLinux, TheDataFolderFollowsXdgDataHome) {
+    EXPECT_EQ(data_folder(env_of({{"HOME", "/home/u"}})), "/home/u/.local/share/mavu");
+    EXPECT_EQ(data_folder(env_of({{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/d"}})), "/d/mavu");
+    EXPECT_EQ(data_folder(env_of({{"HOME", "/home/u"}, {"XDG_DATA_HOME", "d"}})),
+              "/home/u/.local/share/mavu");
+    EXPECT_EQ(data_folder(env_of({})), "");
+}
+
 TEST(PathsLinux, AbsoluteMeansStartingAtTheRoot) {
     for (const char* path : {"/", "/home/u", "//x"}) EXPECT_TRUE(is_absolute_path(path)) << path;
     for (const char* path : {"", "home", "./x", "~/x", "C:\\Users", "\\\\server\\share"})

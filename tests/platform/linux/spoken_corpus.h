@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/listening/resample.h"
+
 namespace mavu::test {
 
 struct Voice {
@@ -20,7 +22,6 @@ std::vector<std::int16_t> spoken_phrase(const std::string& text, const Voice& vo
 /// Adds white noise at the given signal-to-noise ratio (dB) relative to the phrase's level.
 void add_noise(std::vector<std::int16_t>& samples, double snr_db, unsigned seed);
 
-/// Resamples by a windowed-sinc low-pass filter.
-std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, unsigned from, unsigned to);
+using platform::listening::resample;
 
 }  // namespace mavu::test

@@ -31,6 +31,8 @@ TEST(PathsWin, SettingsAndCacheFoldersComeFromAppDataAndLocalAppData) {
     EXPECT_EQ(config_folder(env), "C:\\Users\\u\\AppData\\Roaming\\Mavu");
     EXPECT_EQ(cache_folder(env), "D:/local\\Mavu");
     EXPECT_EQ(config_folder(env_of({{"APPDATA", "E:\\"}})), "E:\\Mavu");
+    // The voice profile roams with the settings; the cache stays on the machine.
+    EXPECT_EQ(data_folder(env), config_folder(env));
 }
 
 TEST(PathsWin, AnUnusableVariableFallsBackToTheFolderTheSystemNames) {

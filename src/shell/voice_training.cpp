@@ -1,0 +1,91 @@
+#include "shell/voice_training.h"
+
+#include "base/printable.h"
+#include "platform/errors.h"
+
+namespace mavu {
+namespace {
+
+void say_line(std::ostream& out, const std::string& line) {
+    out << "mavu: " << printable(line) << std::endl;
+}
+
+// "[#####.........] 5/30": the share of prompts read so far.
+std::string bar(std::size_t done, std::size_t all) {
+    constexpr std::size_t k_width = 20;
+    const std::size_t full = all ? done * k_width / all : k_width;
+    return "[" + std::string(full, '#') + std::string(k_width - full, '.') + "] " +
+           std::to_string(done) + "/" + std::to_string(all);
+}
+
+int trained(const std::function<std::string()>& train, std::ostream& out, std::ostream& err) {
+    try {
+        const auto dir = train();
+        out << "mavu: the voice profile is saved in " << printable(dir)
+            << "; the offline recogniser uses it from its next start" << std::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        err << "mavu: no voice profile was written: " << printable(e.what()) << std::endl;
+        return 1;
+    }
+}
+
+}  // namespace
+
+void print_training_prompts(std::ostream& out) {
+    for (const auto& prompt : platform::voice_training_prompts())
+        out << prompt.file << "\t" << prompt.sentence << "\n";
+}
+
+int train_voice_from_folder(const std::string& folder, std::ostream& out, std::ostream& err) {
+    return trained(
+        [&] {
+            return platform::train_native_voice_from_folder(
+                folder, [&out](const std::string& line) { say_line(out, line); });
+        },
+        out, err);
+}
+
+int train_voice_by_microphone(platform::Microphone& microphone,
+                              const std::vector<platform::VoiceTrainingPrompt>& prompts,
+                              const VoiceTrainer& train, std::ostream& out, std::ostream& err) {
+    out << "Voice training: read each sentence aloud when it shows, in your usual voice, then "
+           "pause until the next one shows. "
+        << prompts.size() << " sentences, about " << (prompts.size() * 6 + 59) / 60
+        << " minutes.\n";
+    std::vector<platform::VoiceRecording> recordings;
+    try {
+        microphone.check();
+        for (const auto& prompt : prompts) {
+            out << bar(recordings.size(), prompts.size()) << "  Read: " << prompt.sentence
+                << std::endl;
+            for (int attempt = 1;; ++attempt) {
+                auto samples = microphone.capture();
+                const auto problem = platform::voice_recording_problem(samples);
+                if (!problem) {
+                    recordings.push_back({prompt.sentence, std::move(samples)});
+                    break;
+                }
+                if (attempt == k_tries_per_prompt)
+                    throw std::runtime_error("no usable recording of \"" + prompt.sentence +
+                                             "\" in " + std::to_string(attempt) + " tries (" +
+                                             *problem + ")");
+                out << "  That recording " << problem->substr(3)
+                    << "; once more, please: " << prompt.sentence << std::endl;
+            }
+        }
+    } catch (const std::exception& e) {
+        err << "mavu: no voice profile was written: " << printable(e.what()) << std::endl;
+        return 1;
+    } catch (const platform::ListenerClosed&) {
+        err << "mavu: no voice profile was written: the microphone closed" << std::endl;
+        return 1;
+    }
+    out << bar(recordings.size(), prompts.size()) << "  All read; adapting the model to your "
+        << "voice (about ten seconds)" << std::endl;
+    return trained(
+        [&] { return train(recordings, [&out](const std::string& line) { say_line(out, line); }); },
+        out, err);
+}
+
+}  // namespace mavu
