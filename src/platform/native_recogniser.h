@@ -78,8 +78,8 @@ using TrainingProgress = std::function<void(const std::string& line)>;
 std::unique_ptr<Microphone> make_native_microphone();
 
 /// Trains the offline recogniser on the recordings and saves the result as the user's voice
-/// profile, used from the recogniser's next start; returns the profile's folder. Throws
-/// NotInThisBuild when the build cannot train, std::runtime_error saying why no profile was
+/// profile, used by offline recognisers from their next phrase on; returns the profile's folder.
+/// Throws NotInThisBuild when the build cannot train, std::runtime_error saying why no profile was
 /// written (the previous one stays).
 std::string train_native_voice(const std::vector<VoiceRecording>& recordings,
                                const TrainingProgress& progress);

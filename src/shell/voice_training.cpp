@@ -22,7 +22,7 @@ int trained(const std::function<std::string()>& train, std::ostream& out, std::o
     try {
         const auto dir = train();
         out << "mavu: the voice profile is saved in " << printable(dir)
-            << "; the offline recogniser uses it from its next start" << std::endl;
+            << "; the offline recogniser hears with it from its next phrase on" << std::endl;
         return 0;
     } catch (const std::exception& e) {
         err << "mavu: no voice profile was written: " << printable(e.what()) << std::endl;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "base/spoken_numbers.h"
 #include "platform/errors.h"
 #include "platform/listening/voice_training.h"
+#include "platform/paths.h"
 
 namespace mavu::platform::listening {
 namespace {
@@ -140,15 +143,82 @@ std::string written_transcript(const std::string& words,
     return written_numbers(out);
 }
 
+namespace {
+
+// A voice profile as last seen: its folder and when its weights were written.
+struct ProfileStamp {
+    std::string dir;
+    std::filesystem::file_time_type written{};
+    bool operator==(const ProfileStamp&) const = default;
+};
+
+std::optional<ProfileStamp> stamp_of(const std::string& folder) {
+    const auto profile = usable_voice_profile(folder);
+    if (!profile) return std::nullopt;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(fs_path(profile->mixture_weights()), ec);
+    return ProfileStamp{profile->dir, ec ? std::filesystem::file_time_type{} : written};
+}
+
+// The decoder with the profile (none when it is empty); a profile that does not load is told
+// and left out, and nullptr returned when keep_without is false.
+std::unique_ptr<SphinxDecoder> decoder_with(SphinxOptions options, const std::string& profile,
+                                            const std::function<void(const std::string&)>& told,
+                                            bool keep_without) {
+    options.voice_profile_dir = profile;
+    try {
+        return std::make_unique<SphinxDecoder>(options);
+    } catch (const std::exception& e) {
+        if (profile.empty()) throw;
+        // A profile made for another version of the general model, say: the general one
+        // still hears the user.
+        if (told)
+            told("the voice profile in " + profile + " cannot be loaded (" + e.what() + "); " +
+                 (keep_without ? "listening with the general model" : "it is left out"));
+    }
+    if (!keep_without) return nullptr;
+    options.voice_profile_dir.clear();
+    return std::make_unique<SphinxDecoder>(options);
+}
+
+}  // namespace
+
+struct OfflineRecogniser::Followed {
+    SphinxOptions options;
+    std::string folder;
+    std::function<void(const std::string&)> told;
+    std::optional<ProfileStamp> seen;
+};
+
 Phrase OfflineRecogniser::listen() {
     return Phrase{m_microphone->capture(), m_microphone->sample_rate(), {}};
 }
 
 std::string OfflineRecogniser::recognise(const Phrase& phrase, const std::string&) {
     if (!phrase.text.empty()) return phrase.text;
+    load_changed_profile();
     const auto text = m_decoder->decode(phrase.samples);
     if (text.empty()) throw SpeechNotRecognised("no words were recognised");
     return text;
+}
+
+void OfflineRecogniser::follow_voice_profile(SphinxOptions options, std::string folder,
+                                             std::function<void(const std::string&)> told) {
+    m_followed = std::make_shared<Followed>(
+        Followed{std::move(options), folder, std::move(told), stamp_of(folder)});
+}
+
+void OfflineRecogniser::load_changed_profile() {
+    if (!m_followed) return;
+    auto now = stamp_of(m_followed->folder);
+    if (now == m_followed->seen) return;
+    m_followed->seen = now;
+    // A profile that went away leaves the decoder as it is: it stays loaded until the next start.
+    if (!now) return;
+    if (auto decoder = decoder_with(m_followed->options, now->dir, m_followed->told, false)) {
+        m_decoder = std::move(decoder);
+        if (m_followed->told) m_followed->told("listening with the voice profile in " + now->dir);
+    }
 }
 
 std::unique_ptr<Recogniser> make_offline_recogniser(
@@ -166,26 +236,18 @@ std::unique_ptr<Recogniser> make_offline_recogniser(
                      " (a few seconds)");
         build_command_model(files, command_texts, general);
     }
-    SphinxOptions options(general, files.dir);
-    const auto profile = voice_profile == VoiceProfileChoice::Default
-                             ? usable_voice_profile(default_voice_profile_dir())
-                             : std::nullopt;
-    std::unique_ptr<SphinxDecoder> decoder;
-    if (profile) {
-        options.voice_profile_dir = profile->dir;
-        try {
-            decoder = std::make_unique<SphinxDecoder>(options);
-        } catch (const std::exception& e) {
-            // A profile made for another version of the general model, say: the general one
-            // still hears the user.
-            if (building)
-                building("the voice profile in " + profile->dir + " cannot be loaded (" + e.what() +
-                         "); listening with the general model");
-            options.voice_profile_dir.clear();
-        }
-    }
-    if (!decoder) decoder = std::make_unique<SphinxDecoder>(options);
-    return std::make_unique<OfflineRecogniser>(std::move(microphone), std::move(decoder));
+    const SphinxOptions options(general, files.dir);
+    if (voice_profile == VoiceProfileChoice::None)
+        return std::make_unique<OfflineRecogniser>(std::move(microphone),
+                                                   std::make_unique<SphinxDecoder>(options));
+    const auto folder = default_voice_profile_dir();
+    const auto profile = usable_voice_profile(folder);
+    auto recogniser = std::make_unique<OfflineRecogniser>(
+        std::move(microphone),
+        decoder_with(options, profile ? profile->dir : std::string(), building, true));
+    // A training that ends while the assistant runs is heard from the next phrase on.
+    recogniser->follow_voice_profile(options, folder, building);
+    return recogniser;
 }
 
 }  // namespace mavu::platform::listening

@@ -79,9 +79,19 @@ class OfflineRecogniser final : public Recogniser {
     Phrase listen() override;
     std::string recognise(const Phrase& phrase, const std::string& language) override;
 
+    /// From here on, before each phrase is decoded, a voice profile in the folder that is new
+    /// or changed since the last look (a training just ended) is loaded, with the options
+    /// otherwise as given; a profile that does not load leaves the decoder as it is, and told
+    /// says why. The profile the decoder holds now counts as seen.
+    void follow_voice_profile(SphinxOptions options, std::string folder,
+                              std::function<void(const std::string& line)> told);
+
   private:
+    struct Followed;
+    void load_changed_profile();
     std::unique_ptr<Microphone> m_microphone;
     std::unique_ptr<SphinxDecoder> m_decoder;
+    std::shared_ptr<Followed> m_followed;
 };
 
 /// What make_offline_recogniser loads as the voice profile: the default folder's profile when
@@ -90,7 +100,8 @@ enum class VoiceProfileChoice { Default, None };
 
 /// The offline recogniser on the microphone, with the installed general model, the command
 /// model of the texts in its default folder and, unless told not to, the user's voice profile
-/// (one that does not load is left out, after `building` has been told why). The general model is
+/// (one that does not load is left out, after `building` has been told why), followed as it
+/// changes (follow_voice_profile). The general model is
 /// looked for first and the microphone opened once next (OsError), so that neither failure waits
 /// for a model to be built; a command model that is not current is then built, after building has
 /// been told a line saying so (it takes a few seconds). Throws std::runtime_error saying what is

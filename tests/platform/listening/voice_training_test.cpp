@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/listening/command_model.h"
 #include "platform/listening/mixture_weights.h"
 #include "platform/listening/recogniser_sphinx.h"
@@ -112,37 +113,25 @@ TEST(MixtureWeightForms, TheDecoderHearsTheSameWithTheWeightsAsProbabilities) {
     }
 }
 
+// The assistant's recogniser, running while the user trains: the profile is heard from the
+// first phrase after the training ends.
 TEST(VoiceTraining, APhraseMisheardBeforeTrainingIsHeardRightAfter) {
     const Scratch scratch("mavu-voice-training");
     ::setenv("XDG_DATA_HOME", (scratch.dir() / "data").c_str(), 1);
-    const fs::path recordings = scratch.dir() / "recordings";
-    fs::create_directories(recordings);
-    for (const auto& prompt : voice_training_prompts())
-        write_recording(recordings / prompt.file,
-                        test::spoken_phrase(prompt.sentence, k_voice, scratch.dir().string()));
-
-    std::vector<std::string> steps;
-    const auto dir = train_native_voice_from_folder(
-        recordings.string(), [&steps](const std::string& line) { steps.push_back(line); });
-    EXPECT_EQ(dir, (scratch.dir() / "data" / "mavu" / "voice-profile").string());
-    ASSERT_TRUE(usable_voice_profile(dir));
-    ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.back(), "100 % done");
-    EXPECT_FALSE(fs::exists(dir + ".training")) << "the work folder is left behind";
-
     const auto model = (scratch.dir() / "model").string();
     build_command_model({model}, command_phrase_texts(), GeneralModel::installed());
-    SphinxOptions options(GeneralModel::installed(), model);
-    SphinxDecoder general(options);
-    options.voice_profile_dir = dir;
-    SphinxDecoder trained(options);
+    const SphinxOptions options(GeneralModel::installed(), model);
+    OfflineRecogniser recogniser(nullptr, std::make_unique<SphinxDecoder>(options));
+    std::vector<std::string> told;
+    recogniser.follow_voice_profile(options, default_voice_profile_dir(),
+                                    [&told](const std::string& line) { told.push_back(line); });
+
     // The same voice a little slower, in white noise at 20 dB: phrases that are not prompts.
     struct Case {
         const char* spoken;
         const char* written;
         unsigned seed;
     };
-    int right_before = 0, right_after = 0;
     const Case cases[] = {
         {"what time is it", "what time is it", 2},
         {"Mavu say hello there", "Mavu say hello there", 6},
@@ -151,19 +140,46 @@ TEST(VoiceTraining, APhraseMisheardBeforeTrainingIsHeardRightAfter) {
         {"remind me in twenty minutes to call home", "remind me in 20 minutes to call home", 18},
         {"Mavu convert ten miles to kilometers", "Mavu convert 10 miles to kilometers", 22},
     };
+    std::vector<Phrase> phrases;
     for (const auto& c : cases) {
         auto samples = test::spoken_phrase(c.spoken, {k_voice.name, 150}, scratch.dir().string());
         test::add_noise(samples, 20, c.seed);
         std::vector<std::int16_t> padded(4800, 0);
         padded.insert(padded.end(), samples.begin(), samples.end());
         padded.resize(padded.size() + 11200, 0);
-        const auto before = general.decode(padded), after = trained.decode(padded);
-        std::cout << c.spoken << ": before \"" << before << "\", after \"" << after << "\"\n";
-        right_before += before == c.written;
-        right_after += after == c.written;
+        phrases.push_back({padded, 16000, {}});
     }
-    EXPECT_LE(right_before, 2);
-    EXPECT_GE(right_after, 5);
+    const auto right = [&](const char* when) {
+        int count = 0;
+        for (std::size_t i = 0; i < phrases.size(); ++i) {
+            std::string heard;
+            try {
+                heard = recogniser.recognise(phrases[i], "en-US");
+            } catch (const SpeechNotRecognised&) {
+            }
+            std::cout << when << ": " << cases[i].spoken << " -> " << heard << "\n";
+            count += heard == cases[i].written;
+        }
+        return count;
+    };
+    EXPECT_LE(right("before"), 2);
+    EXPECT_TRUE(told.empty());
+
+    const fs::path recordings = scratch.dir() / "recordings";
+    fs::create_directories(recordings);
+    for (const auto& prompt : voice_training_prompts())
+        write_recording(recordings / prompt.file,
+                        test::spoken_phrase(prompt.sentence, k_voice, scratch.dir().string()));
+    std::vector<std::string> steps;
+    const auto dir = train_native_voice_from_folder(
+        recordings.string(), [&steps](const std::string& line) { steps.push_back(line); });
+    EXPECT_EQ(dir, (scratch.dir() / "data" / "mavu" / "voice-profile").string());
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "100 % done");
+    EXPECT_FALSE(fs::exists(dir + ".training")) << "the work folder is left behind";
+
+    EXPECT_GE(right("after"), 5);
+    EXPECT_EQ(told, std::vector<std::string>{"listening with the voice profile in " + dir});
     ::unsetenv("XDG_DATA_HOME");
 }
 
