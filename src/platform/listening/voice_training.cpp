@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/listening/mixture_weights.h"
 #include "platform/listening/program_output.h"
@@ -190,67 +191,41 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
     write_mixture_weights(at("mixture_weights"), read_sendump(acoustic + "/sendump"));
 
     tell(0.3, "listening to the recordings through the model");
+    // The general model, as both programs are given it; pairs of name and value.
+    using Args = std::vector<std::pair<std::string, std::string>>;
+    const Args model = {
+        {"-moddeffn", at("mdef.txt")},          {"-ts2cbfn", ".ptm."},
+        {"-meanfn", acoustic + "/means"},       {"-varfn", acoustic + "/variances"},
+        {"-mixwfn", at("mixture_weights")},     {"-tmatfn", acoustic + "/transition_matrices"},
+        {"-accumdir", utf8_of(work / "counts")}};
+    const auto command = [&](const char* program, const Args& more) {
+        std::vector<std::string> argv = {join_path(sphinxtrain, program)};
+        for (const auto* args : {&model, &more})
+            for (const auto& [name, value] : *args) {
+                argv.push_back(name);
+                argv.push_back(value);
+            }
+        return argv;
+    };
+    Args reading = {{"-dictfn", general.dictionary},
+                    {"-fdictfn", acoustic + "/noisedict"},
+                    {"-ctlfn", at("control")},
+                    {"-lsnfn", at("transcript")},
+                    {"-cepdir", utf8_of(work / "features")},
+                    {"-cepext", "mfc"}};
     const auto settings = feature_settings(acoustic);
-    std::vector<std::string> bw = {join_path(sphinxtrain, "bw"),
-                                   "-moddeffn",
-                                   at("mdef.txt"),
-                                   "-ts2cbfn",
-                                   ".ptm.",
-                                   "-meanfn",
-                                   acoustic + "/means",
-                                   "-varfn",
-                                   acoustic + "/variances",
-                                   "-mixwfn",
-                                   at("mixture_weights"),
-                                   "-tmatfn",
-                                   acoustic + "/transition_matrices",
-                                   "-dictfn",
-                                   general.dictionary,
-                                   "-fdictfn",
-                                   acoustic + "/noisedict",
-                                   "-ctlfn",
-                                   at("control"),
-                                   "-lsnfn",
-                                   at("transcript"),
-                                   "-cepdir",
-                                   utf8_of(work / "features"),
-                                   "-cepext",
-                                   "mfc",
-                                   "-accumdir",
-                                   utf8_of(work / "counts")};
     for (const char* name : {"-feat", "-svspec", "-cmn", "-agc", "-varnorm"})
-        if (const auto it = settings.find(name); it != settings.end()) {
-            bw.push_back(name);
-            bw.push_back(it->second);
-        }
-    run_program(bw, at("bw.log"), tools.limit);
+        if (const auto it = settings.find(name); it != settings.end())
+            reading.emplace_back(name, it->second);
+    run_program(command("bw", reading), at("bw.log"), tools.limit);
 
     tell(0.6, "adapting the model");
     const fs::path staged = work / "profile";
     const VoiceProfileFiles out{utf8_of(staged)};
-    run_program({join_path(sphinxtrain, "map_adapt"),
-                 "-moddeffn",
-                 at("mdef.txt"),
-                 "-ts2cbfn",
-                 ".ptm.",
-                 "-meanfn",
-                 acoustic + "/means",
-                 "-varfn",
-                 acoustic + "/variances",
-                 "-mixwfn",
-                 at("mixture_weights"),
-                 "-tmatfn",
-                 acoustic + "/transition_matrices",
-                 "-accumdir",
-                 utf8_of(work / "counts"),
-                 "-mapmeanfn",
-                 out.means(),
-                 "-mapvarfn",
-                 out.variances(),
-                 "-mapmixwfn",
-                 at("adapted_mixture_weights"),
-                 "-maptmatfn",
-                 out.transitions()},
+    run_program(command("map_adapt", {{"-mapmeanfn", out.means()},
+                                      {"-mapvarfn", out.variances()},
+                                      {"-mapmixwfn", at("adapted_mixture_weights")},
+                                      {"-maptmatfn", out.transitions()}}),
                 at("map_adapt.log"), tools.limit);
 
     tell(0.9, "saving the voice profile");
