@@ -89,31 +89,28 @@ const std::vector<Phrase> k_phrases = {
 
 using test::Engine;
 
-struct BenchVoice {
-    test::Voice voice;
-    /// Who else talks in the room: another engine, so the two voices never sound alike.
-    test::Voice background;
-};
-
 // espeak-ng's Klatt voices shape speech with a formant synthesizer that the acoustic model
 // hears much like recorded speech; its own voices (sums of pure harmonics, nothing between the
 // formants) sound to it like no speaker it learned from. flite's voices and festival's
 // kal_diphone join recorded units of one speaker; festival's slt is a statistical (HTS) voice.
-const test::Voice k_flite_rms{"rms", 175, Engine::Flite};
-const test::Voice k_espeak_gb{"en-gb+klatt2", 175, Engine::EspeakNg};
-const std::vector<BenchVoice> k_voices = {
-    {{"en-us+klatt", 170}, k_flite_rms},
-    {{"en-us+klatt4", 150}, k_flite_rms},
-    {{"en-us", 170}, k_flite_rms},
-    {{"en-us+f3", 150}, k_flite_rms},
-    {{"kal16", 175, Engine::Flite}, k_espeak_gb},
-    {{"awb", 175, Engine::Flite}, k_espeak_gb},
-    {{"slt", 175, Engine::Flite}, k_espeak_gb},
-    {{"kal_diphone", 175, Engine::Festival}, k_flite_rms},
-    {{"cmu_us_slt_arctic_hts", 175, Engine::Festival}, k_flite_rms},
+const std::vector<test::Voice> k_voices = {
+    {"en-us+klatt", 170},
+    {"en-us+klatt4", 150},
+    {"en-us", 170},
+    {"en-us+f3", 150},
+    {"kal16", 175, Engine::Flite},
+    {"awb", 175, Engine::Flite},
+    {"slt", 175, Engine::Flite},
+    {"kal_diphone", 175, Engine::Festival},
+    {"cmu_us_slt_arctic_hts", 175, Engine::Festival},
 };
 
-// What the other voice in the room says: nothing a rule listens for.
+// Who else talks in the room, and what: one voice for every phrase voice, so that their rooms
+// compare, and a voice no phrase is spoken in. A Klatt voice there (espeak-ng en-gb+klatt2)
+// drowned flite's phrases where flite's rms left festival's and espeak-ng's standing.
+const test::Voice k_background_voice{"rms", 175, Engine::Flite};
+
+// Nothing a rule listens for.
 const char* const k_background_text =
     "the old bridge over the river was painted green before the summer fair began";
 
@@ -240,7 +237,7 @@ std::vector<Condition> chosen_conditions(int argc, char** argv) {
     const char* only = std::getenv("MAVU_BENCH_VOICES");
     std::vector<Condition> out;
     for (std::size_t v = 0; v < k_voices.size(); ++v) {
-        if (only && test::voice_label(k_voices[v].voice).find(only) == std::string::npos) continue;
+        if (only && test::voice_label(k_voices[v]).find(only) == std::string::npos) continue;
         for (const auto room : k_rooms) out.push_back({v, room});
     }
     if (argc > 2) out.resize(std::min<std::size_t>(std::stoul(argv[2]), out.size()));
@@ -268,7 +265,7 @@ std::vector<std::int16_t> padded(const std::vector<std::int16_t>& samples) {
 std::vector<Item> build_corpus(const std::vector<Condition>& conditions,
                                const std::string& scratch) {
     std::vector<Item> corpus;
-    std::map<std::string, std::vector<std::int16_t>> backgrounds;
+    std::vector<std::int16_t> background;
     unsigned seed = 1;
     for (const auto& p : k_phrases) {
         const std::string effect = rule_effect(p.written);
@@ -276,14 +273,14 @@ std::vector<Item> build_corpus(const std::vector<Condition>& conditions,
         for (std::size_t c = 0; c < conditions.size(); ++c) {
             const auto& voice = k_voices[conditions[c].voice];
             auto& clean = spoken[conditions[c].voice];
-            if (clean.empty()) clean = test::spoken_phrase(p.spoken, voice.voice, scratch);
+            if (clean.empty()) clean = test::spoken_phrase(p.spoken, voice, scratch);
             auto samples = clean;
             if (conditions[c].room == Room::Noise) test::add_noise(samples, 20, seed++);
             if (conditions[c].room == Room::Reverb) {
-                auto& other = backgrounds[test::voice_label(voice.background)];
-                if (other.empty())
-                    other = test::spoken_phrase(k_background_text, voice.background, scratch);
-                test::mix_in(samples, other, 10);
+                if (background.empty())
+                    background =
+                        test::spoken_phrase(k_background_text, k_background_voice, scratch);
+                test::mix_in(samples, background, 10);
             }
             samples = padded(samples);
             if (conditions[c].room == Room::Reverb) test::add_reverb(samples, scratch);
@@ -352,11 +349,10 @@ int main(int argc, char** argv) {
             if (lower(text) == lower(item.reference)) ++f.exact;
             if (same) ++f.same_actions;
             if (std::getenv("MAVU_BENCH_VERBOSE"))
-                std::printf(
-                    "  %-7s %-31s %-12s %-45s -> %s%s\n", names[m],
-                    test::voice_label(k_voices[conditions[item.condition].voice].voice).c_str(),
-                    k_room_names[static_cast<int>(conditions[item.condition].room)],
-                    item.reference.c_str(), text.c_str(), same ? "" : "  [other actions]");
+                std::printf("  %-7s %-31s %-12s %-45s -> %s%s\n", names[m],
+                            test::voice_label(k_voices[conditions[item.condition].voice]).c_str(),
+                            k_room_names[static_cast<int>(conditions[item.condition].room)],
+                            item.reference.c_str(), text.c_str(), same ? "" : "  [other actions]");
         }
     }
     std::printf("%-8s %-31s %-12s %10s %12s %13s %9s\n", "model", "voice", "condition",
@@ -366,7 +362,7 @@ int main(int argc, char** argv) {
         for (std::size_t c = 0; c < conditions.size(); ++c) {
             const auto& f = figures[m][c];
             if (f.utterances == 0) continue;
-            print_row(names[m], test::voice_label(k_voices[conditions[c].voice].voice),
+            print_row(names[m], test::voice_label(k_voices[conditions[c].voice]),
                       k_room_names[static_cast<int>(conditions[c].room)], f);
             total.add(f);
         }

@@ -174,7 +174,8 @@ void add_reverb(std::vector<std::int16_t>& samples, const std::string& scratch_d
     ::unlink(wet.c_str());
     // Reverberance 50 %, high-frequency damping 50 %, a room of 70 % of sox's largest,
     // pre-delay 10 ms: a living room rather than a hall.
-    run_program({"sox", dry, wet, "reverb", "50", "50", "70", "100", "10"});
+    // -G: sox lowers the level where the reverberation would clip.
+    run_program({"sox", "-G", dry, wet, "reverb", "50", "50", "70", "100", "10"});
     ::unlink(dry.c_str());
     auto out = take_wav(wet, "sox");
     out.resize(samples.size(), 0);
