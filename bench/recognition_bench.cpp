@@ -1,15 +1,19 @@
-// Offline recognition of command phrases: a corpus spoken by espeak-ng in several voices, at
-// two speeds, clean and with added noise, decoded by (a) pocketsphinx's general English model
-// alone and (b) the model biased toward the rule texts. Prints, side by side, word accuracy,
-// command accuracy (the recognised text does in the real rule lists on the simulated platform
-// exactly what the reference text does), real-time factor on one core, and resident memory.
+// Offline recognition of spoken commands: a corpus spoken by synthesized voices (espeak-ng,
+// flite, festival), each clean, with white noise at 20 dB and in a "room" (reverberation and
+// another voice 10 dB under the phrase), decoded by (a) pocketsphinx's general English model
+// alone and (b) the model biased toward the rule texts. Prints, per voice and condition, the
+// share of exact transcripts, the share of utterances whose recognised text has the same whole
+// effect in the real rule lists on the simulated platform as the reference (replies, keys, typed
+// text, addresses, launches, the timers and alarms that go off later and the state left
+// behind), word accuracy and real-time factor on one core; then resident memory.
 //
 // recognition_bench [SCRATCH_DIR [CONDITIONS [FLOOR_DB]]]: the command model is built into
 // SCRATCH_DIR/model; CONDITIONS limits the run to the first so many voice conditions; FLOOR_DB
 // sets the decoder's noise floor (dB below the phrase, 0: none) in place of its default.
 // MAVU_BENCH_VERBOSE=1 prints every transcript; MAVU_SPHINX_ARGS="-beam 1e-40 ..." passes more
 // arguments to the decoder; MAVU_BENCH_COMMAND_WEIGHT=0.9 sets the command model's share;
-// MAVU_BENCH_MODELS=biased skips the general model.
+// MAVU_BENCH_MODELS=biased skips the general model; MAVU_BENCH_VOICES=flite keeps only the
+// voices whose label ("flite kal16") holds the text.
 
 #include <time.h>
 
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -69,30 +74,53 @@ const std::vector<Phrase> k_phrases = {
     {"Mavu convert ten miles to kilometers", "Mavu convert 10 miles to kilometers"},
     {"where am I", "where am I"},
     {"Mavu where am I", "Mavu where am I"},
+    // Numbers and free text, where a near miss still does something, but something else.
+    {"set a timer for fifteen minutes", "set a timer for 15 minutes"},
+    {"Mavu set an alarm for eight forty five", "Mavu set an alarm for 8:45"},
+    {"remind me in two hours to water the plants", "remind me in 2 hours to water the plants"},
+    {"thirty six minus nineteen", "36 - 19"},
+    {"remember the blue folder is in the kitchen drawer",
+     "remember the blue folder is in the kitchen drawer"},
+    {"Mavu remember the dentist is on Tuesday", "Mavu remember the dentist is on Tuesday"},
+    {"write this dear Anna thank you for the flowers",
+     "write this dear Anna thank you for the flowers"},
+    {"Mavu say the train leaves at noon", "Mavu say the train leaves at noon"},
 };
 
-struct Condition {
-    test::Voice voice;
-    double snr_db;  // 0: clean
-};
+using test::Engine;
 
 // espeak-ng's Klatt voices shape speech with a formant synthesizer that the acoustic model
 // hears much like recorded speech; its own voices (sums of pure harmonics, nothing between the
-// formants) sound to it like no speaker it learned from. Both kinds are measured, apart.
-const char* const k_synthesis[] = {"Klatt voices", "espeak voices"};
-const std::vector<Condition> k_conditions = {
-    {{"en-us+klatt", 170}, 0},   {{"en-us+klatt6", 200}, 0}, {{"en-us+klatt4", 150}, 20},
-    {{"en-us+klatt3", 175}, 15}, {{"en-us", 170}, 0},        {{"en-us+m3", 200}, 0},
-    {{"en-us+f3", 150}, 20},     {{"en-gb", 175}, 15},
+// formants) sound to it like no speaker it learned from. flite's voices and festival's
+// kal_diphone join recorded units of one speaker; festival's slt is a statistical (HTS) voice.
+const std::vector<test::Voice> k_voices = {
+    {"en-us+klatt", 170},
+    {"en-us+klatt4", 150},
+    {"en-us", 170},
+    {"en-us+f3", 150},
+    {"kal16", 175, Engine::Flite},
+    {"awb", 175, Engine::Flite},
+    {"slt", 175, Engine::Flite},
+    {"kal_diphone", 175, Engine::Festival},
+    {"cmu_us_slt_arctic_hts", 175, Engine::Festival},
 };
 
-int synthesis_of(const Condition& c) {
-    return c.voice.name.find("klatt") != std::string::npos ? 0 : 1;
-}
+// Who else talks in the room, and what: one voice for every phrase voice, so that their rooms
+// compare, and a voice no phrase is spoken in. A Klatt voice there (espeak-ng en-gb+klatt2)
+// drowned flite's phrases where flite's rms left festival's and espeak-ng's standing.
+const test::Voice k_background_voice{"rms", 175, Engine::Flite};
 
-class NullBuffer : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
+// Nothing a rule listens for.
+const char* const k_background_text =
+    "the old bridge over the river was painted green before the summer fair began";
+
+enum class Room { Clean, Noise, Reverb };
+const char* const k_room_names[] = {"clean", "noise 20 dB", "room"};
+constexpr Room k_rooms[] = {Room::Clean, Room::Noise, Room::Reverb};
+
+struct Condition {
+    std::size_t voice;  // into k_voices
+    Room room;
 };
 
 std::vector<std::string> lower_words(const std::string& text) {
@@ -122,29 +150,41 @@ std::size_t word_errors(const std::vector<std::string>& ref, const std::vector<s
     return row[hyp.size()];
 }
 
-// What the rule lists do with the text, as the simulated platform traces it: in wake mode when
-// the text names the wake word, otherwise in a conversation.
+// Everything the text does in the rule lists on the simulated platform, as one string that is
+// equal for two texts only when they do the same: in wake mode when the text names the wake
+// word, otherwise in a conversation. The turn's trace (replies, keys, typed text, addresses,
+// launches) is not all of it: a timer of 5 minutes and one of 15 reply alike, and what is
+// remembered is only heard later. So two virtual days pass in the same run, in which the timers,
+// alarms and reminders it started go off into the trace at their times, and then the state it
+// leaves is added: the families' fields (remembered, list, calculator, last timer amount,
+// pending search), the reply "repeat" says and the mode it asks for. The utterance's own words,
+// kept for "repeat what I said", are left out: they are the transcript, not its effect.
 std::string rule_effect(const std::string& text) {
     std::ostringstream trace;
-    std::istringstream script("clock 2024-05-01 09:00:00\n");
+    // Before the bench's alarm times, so those alarms ring too.
+    std::istringstream script("clock 2024-05-01 05:00:00\n");
     sim::SimPlatform sim(sim::parse_script(script), trace);
     Services services(sim.services(), Resources{}, Settings{});
     commands::Families families;
     const auto lists = commands::build_rule_lists(families);
     const bool wake = text.find("Mavu") != std::string::npos;
+    std::ostringstream state;
     sim.clock().start_task("bench", [&] {
-        UtteranceState state;
-        state.said = normalise(text);
-        Turn turn(state, services, wake ? Mode::Wake : Mode::Conversation);
+        UtteranceState utterance;
+        utterance.said = normalise(text);
+        Turn turn(utterance, services, wake ? Mode::Wake : Mode::Conversation);
         try {
             (wake ? lists.wake : lists.conversation).run(turn);
         } catch (const std::exception& e) {
             trace << "error " << e.what() << "\n";
         }
-        trace << "handled " << (turn.handled() ? 1 : 0) << "\n";
+        services.clock().sleep(2 * 24 * 3600.0);
+        state << "handled=" << turn.handled() << " openings=" << turn.openings()
+              << " ends=" << turn.ends_conversation() << " repeat=" << utterance.repeat << "\n";
+        for (const auto& f : commands::family_state_fields(families)) state << f << "\n";
     });
     sim.clock().run_until_finished("bench");
-    return trace.str();
+    return trace.str() + state.str();
 }
 
 double thread_cpu_seconds() {
@@ -161,9 +201,94 @@ long resident_kib() {
 }
 
 struct Figures {
-    std::size_t words = 0, word_errors = 0, commands = 0, commands_right = 0;
+    std::size_t words = 0, word_errors = 0, utterances = 0, exact = 0, same_actions = 0;
     double audio_seconds = 0, cpu_seconds = 0;
+
+    void add(const Figures& o) {
+        words += o.words;
+        word_errors += o.word_errors;
+        utterances += o.utterances;
+        exact += o.exact;
+        same_actions += o.same_actions;
+        audio_seconds += o.audio_seconds;
+        cpu_seconds += o.cpu_seconds;
+    }
 };
+
+std::string lower(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+double percent(std::size_t part, std::size_t whole) {
+    return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+void print_row(const std::string& model, const std::string& voice, const std::string& room,
+               const Figures& f) {
+    std::printf("%-8s %-31s %-12s %9.1f%% %11.1f%% %12.1f%% %9.3f\n", model.c_str(), voice.c_str(),
+                room.c_str(), percent(f.exact, f.utterances), percent(f.same_actions, f.utterances),
+                100.0 - percent(f.word_errors, f.words), f.cpu_seconds / f.audio_seconds);
+}
+
+// The voice conditions in order, voice by voice; MAVU_BENCH_VOICES keeps the voices whose label
+// holds it, CONDITIONS the first so many of what is left.
+std::vector<Condition> chosen_conditions(int argc, char** argv) {
+    const char* only = std::getenv("MAVU_BENCH_VOICES");
+    std::vector<Condition> out;
+    for (std::size_t v = 0; v < k_voices.size(); ++v) {
+        if (only && test::voice_label(k_voices[v]).find(only) == std::string::npos) continue;
+        for (const auto room : k_rooms) out.push_back({v, room});
+    }
+    if (argc > 2) out.resize(std::min<std::size_t>(std::stoul(argv[2]), out.size()));
+    return out;
+}
+
+struct Item {
+    std::vector<std::int16_t> samples;
+    std::string reference;
+    std::string effect;
+    std::size_t condition;
+};
+
+// Silence around the phrase, as the microphone's pre-roll and pause leave it.
+std::vector<std::int16_t> padded(const std::vector<std::int16_t>& samples) {
+    std::vector<std::int16_t> out(4800, 0);
+    out.insert(out.end(), samples.begin(), samples.end());
+    out.insert(out.end(), 11200, 0);
+    return out;
+}
+
+// Each phrase is synthesized once per voice and heard in each of the voice's conditions. In the
+// room the other voice talks while the phrase is said (through the pauses around it, the
+// decoder wrote down its words in every utterance), and both ring into the pause.
+std::vector<Item> build_corpus(const std::vector<Condition>& conditions,
+                               const std::string& scratch) {
+    std::vector<Item> corpus;
+    std::vector<std::int16_t> background;
+    unsigned seed = 1;
+    for (const auto& p : k_phrases) {
+        const std::string effect = rule_effect(p.written);
+        std::map<std::size_t, std::vector<std::int16_t>> spoken;
+        for (std::size_t c = 0; c < conditions.size(); ++c) {
+            const auto& voice = k_voices[conditions[c].voice];
+            auto& clean = spoken[conditions[c].voice];
+            if (clean.empty()) clean = test::spoken_phrase(p.spoken, voice, scratch);
+            auto samples = clean;
+            if (conditions[c].room == Room::Noise) test::add_noise(samples, 20, seed++);
+            if (conditions[c].room == Room::Reverb) {
+                if (background.empty())
+                    background =
+                        test::spoken_phrase(k_background_text, k_background_voice, scratch);
+                test::mix_in(samples, background, 10);
+            }
+            samples = padded(samples);
+            if (conditions[c].room == Room::Reverb) test::add_reverb(samples, scratch);
+            corpus.push_back({std::move(samples), p.written, effect, c});
+        }
+    }
+    return corpus;
+}
 
 }  // namespace
 
@@ -180,39 +305,17 @@ int main(int argc, char** argv) {
     platform::listening::build_command_model({(scratch / "model").string()}, command_phrase_texts(),
                                              general);
 
-    // The corpus, and what each reference does in the rule lists.
-    struct Item {
-        std::vector<std::int16_t> samples;
-        std::string reference;
-        std::string effect;
-        int synthesis;
-    };
-    std::vector<Item> corpus;
-    unsigned seed = 1;
-    const std::size_t conditions =
-        argc > 2 ? std::min<std::size_t>(std::stoul(argv[2]), k_conditions.size())
-                 : k_conditions.size();
-    for (std::size_t c = 0; c < conditions; ++c) {
-        const auto& condition = k_conditions[c];
-        for (const auto& p : k_phrases) {
-            auto samples = test::spoken_phrase(p.spoken, condition.voice, scratch.string());
-            if (condition.snr_db > 0) test::add_noise(samples, condition.snr_db, seed++);
-            // Silence around the phrase, as the microphone's pre-roll and pause leave it.
-            std::vector<std::int16_t> padded(4800, 0);
-            padded.insert(padded.end(), samples.begin(), samples.end());
-            padded.insert(padded.end(), 11200, 0);
-            corpus.push_back(
-                {std::move(padded), p.written, rule_effect(p.written), synthesis_of(condition)});
-        }
-    }
+    const auto conditions = chosen_conditions(argc, argv);
+    const auto corpus = build_corpus(conditions, scratch.string());
     const double floor_db =
         argc > 3 ? std::stod(argv[3]) : platform::listening::SphinxOptions().noise_floor_db;
-    std::printf("%zu phrases x %zu voice, speed and noise conditions = %zu utterances\n",
-                k_phrases.size(), conditions, corpus.size());
+    std::printf("%zu phrases x %zu voice conditions = %zu utterances\n", k_phrases.size(),
+                conditions.size(), corpus.size());
 
-    const char* names[] = {"general model", "biased model"};
-    // [model][synthesis], and both kinds of synthesis together in [model][2].
-    Figures figures[2][3];
+    const char* names[] = {"general", "biased"};
+    // [model][condition]
+    std::vector<Figures> figures[2] = {std::vector<Figures>(conditions.size()),
+                                       std::vector<Figures>(conditions.size())};
     long decoder_mib[2] = {0, 0};
     std::vector<std::string> decoder_args;
     if (const char* extra = std::getenv("MAVU_SPHINX_ARGS")) {
@@ -236,35 +339,34 @@ int main(int argc, char** argv) {
             const auto text = decoder->decode(item.samples);
             const double cpu = thread_cpu_seconds() - start;
             const auto ref = lower_words(item.reference);
-            const auto errors = word_errors(ref, lower_words(text));
-            const bool right = rule_effect(text) == item.effect;
-            for (auto* f : {&figures[m][item.synthesis], &figures[m][2]}) {
-                f->cpu_seconds += cpu;
-                f->audio_seconds += static_cast<double>(item.samples.size()) / 16000.0;
-                f->words += ref.size();
-                f->word_errors += errors;
-                ++f->commands;
-                if (right) ++f->commands_right;
-            }
+            const bool same = rule_effect(text) == item.effect;
+            auto& f = figures[m][item.condition];
+            f.cpu_seconds += cpu;
+            f.audio_seconds += static_cast<double>(item.samples.size()) / 16000.0;
+            f.words += ref.size();
+            f.word_errors += word_errors(ref, lower_words(text));
+            ++f.utterances;
+            if (lower(text) == lower(item.reference)) ++f.exact;
+            if (same) ++f.same_actions;
             if (std::getenv("MAVU_BENCH_VERBOSE"))
-                std::printf("  %s %-45s -> %s\n", m ? "biased " : "general", item.reference.c_str(),
-                            text.c_str());
+                std::printf("  %-7s %-31s %-12s %-45s -> %s%s\n", names[m],
+                            test::voice_label(k_voices[conditions[item.condition].voice]).c_str(),
+                            k_room_names[static_cast<int>(conditions[item.condition].room)],
+                            item.reference.c_str(), text.c_str(), same ? "" : "  [other actions]");
         }
     }
-    std::printf("%-30s %14s %17s %16s\n", "", "word accuracy", "command accuracy",
-                "real-time factor");
+    std::printf("%-8s %-31s %-12s %10s %12s %13s %9s\n", "model", "voice", "condition",
+                "exact text", "same actions", "word accuracy", "RTF");
     for (int m = 0; m < 2; ++m) {
-        for (int g = 0; g < 3; ++g) {
-            const auto& f = figures[m][g];
-            if (f.commands == 0) continue;
-            const std::string row =
-                std::string(names[m]) + ", " + (g < 2 ? k_synthesis[g] : "all voices");
-            std::printf(
-                "%-30s %13.1f%% %16.1f%% %16.4f\n", row.c_str(),
-                100.0 * (1.0 - static_cast<double>(f.word_errors) / static_cast<double>(f.words)),
-                100.0 * static_cast<double>(f.commands_right) / static_cast<double>(f.commands),
-                f.cpu_seconds / f.audio_seconds);
+        Figures total;
+        for (std::size_t c = 0; c < conditions.size(); ++c) {
+            const auto& f = figures[m][c];
+            if (f.utterances == 0) continue;
+            print_row(names[m], test::voice_label(k_voices[conditions[c].voice]),
+                      k_room_names[static_cast<int>(conditions[c].room)], f);
+            total.add(f);
         }
+        if (total.utterances > 0) print_row(names[m], "all voices", "all", total);
     }
     std::printf(
         "resident memory added by loading the decoder: general %ld MiB, biased %ld MiB "

@@ -1,5 +1,5 @@
 // The offline decoder on phrases spoken by espeak-ng, with the command model built from the
-// real rule lists into a scratch folder.
+// real rule lists into a scratch folder; and the synthesizers and rooms the phrases come from.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,54 @@ TEST_F(OfflineRecogniserTest, SynthesizedCommandsAreHeard) {
         const auto samples = test::spoken_phrase(c.spoken, {c.voice, 170}, s_dir->string());
         EXPECT_EQ(s_biased->decode(samples), c.heard) << c.spoken << " (" << c.voice << ")";
     }
+}
+
+// Every engine the benchmark speaks with gives 16 kHz audio as long as the phrase: festival's
+// HTS voice writes 32 kHz, and a rate read wrongly doubles or halves the phrase.
+TEST(SpokenCorpus, EveryEngineSpeaksThePhraseAtSixteenKilohertz) {
+    const auto dir = std::filesystem::temp_directory_path().string();
+    for (const auto& voice : {test::Voice{"en-us+klatt", 170, test::Engine::EspeakNg},
+                              test::Voice{"kal16", 175, test::Engine::Flite},
+                              test::Voice{"slt", 175, test::Engine::Flite},
+                              test::Voice{"kal_diphone", 175, test::Engine::Festival},
+                              test::Voice{"cmu_us_slt_arctic_hts", 175, test::Engine::Festival}}) {
+        const auto samples = test::spoken_phrase("set a timer for five minutes", voice, dir);
+        const double seconds = static_cast<double>(samples.size()) / 16000.0;
+        EXPECT_GT(seconds, 1.0) << test::voice_label(voice);
+        EXPECT_LT(seconds, 3.5) << test::voice_label(voice);
+        EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 3000)
+            << test::voice_label(voice);
+    }
+}
+
+// flite speaks in its default voice when it has not the one asked for, and festival's text2wave
+// succeeds without writing anything: neither may pass for the voice asked for.
+TEST(SpokenCorpus, AVoiceTheEngineLacksFails) {
+    const auto dir = std::filesystem::temp_directory_path().string();
+    for (const auto engine :
+         {test::Engine::EspeakNg, test::Engine::Flite, test::Engine::Festival}) {
+        const test::Voice voice{"no_such_voice", 175, engine};
+        EXPECT_THROW(test::spoken_phrase("hello", voice, dir), std::runtime_error)
+            << test::voice_label(voice);
+    }
+}
+
+// The room keeps the phrase's length, and the other voice comes in at the level asked for.
+TEST(SpokenCorpus, TheRoomKeepsTheLengthAndMixesTheOtherVoiceBelowThePhrase) {
+    std::vector<std::int16_t> phrase(16000);
+    for (std::size_t i = 0; i < phrase.size(); ++i)
+        phrase[i] = static_cast<std::int16_t>(10000 * std::sin(0.05 * static_cast<double>(i)));
+    const std::vector<std::int16_t> other(700, 20000);
+    auto mixed = phrase;
+    test::mix_in(mixed, other, 20.0);
+    double added = 0;
+    for (std::size_t i = 0; i < mixed.size(); ++i) added += mixed[i] - phrase[i];
+    // The phrase's loud parts are near 10000 / sqrt(2): 20 dB under is about 707 a sample.
+    EXPECT_NEAR(added / static_cast<double>(mixed.size()), 707.0, 30.0);
+    auto wet = phrase;
+    test::add_reverb(wet, std::filesystem::temp_directory_path().string());
+    EXPECT_EQ(wet.size(), phrase.size());
+    EXPECT_NE(wet, phrase);
 }
 
 TEST(NoiseFloor, LiesBelowTheLoudPartsAndFillsDigitalSilence) {
