@@ -5,15 +5,17 @@
 // share of exact transcripts, the share of utterances whose recognised text has the same whole
 // effect in the real rule lists on the simulated platform as the reference (replies, keys, typed
 // text, addresses, launches, the timers and alarms that go off later and the state left
-// behind), word accuracy and real-time factor on one core; then resident memory.
+// behind), word accuracy and real-time factor on one core; then resident memory. (c), trained:
+// the biased model over a voice profile trained on each voice's own reading of the training
+// prompts (mavu --train-voice), measured on that voice.
 //
 // recognition_bench [SCRATCH_DIR [CONDITIONS [FLOOR_DB]]]: the command model is built into
 // SCRATCH_DIR/model; CONDITIONS limits the run to the first so many voice conditions; FLOOR_DB
 // sets the decoder's noise floor (dB below the phrase, 0: none) in place of its default.
 // MAVU_BENCH_VERBOSE=1 prints every transcript; MAVU_SPHINX_ARGS="-beam 1e-40 ..." passes more
 // arguments to the decoder; MAVU_BENCH_COMMAND_WEIGHT=0.9 sets the command model's share;
-// MAVU_BENCH_MODELS=biased skips the general model; MAVU_BENCH_VOICES=flite keeps only the
-// voices whose label ("flite kal16") holds the text.
+// MAVU_BENCH_MODELS=biased,trained runs only the models it names; MAVU_BENCH_VOICES=flite keeps
+// only the voices whose label ("flite kal16") holds the text.
 
 #include <time.h>
 
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +37,8 @@
 #include "core/turn.h"
 #include "platform/listening/command_model.h"
 #include "platform/listening/recogniser_sphinx.h"
+#include "platform/listening/training_prompts.h"
+#include "platform/listening/voice_training.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/command_phrases.h"
@@ -290,6 +295,22 @@ std::vector<Item> build_corpus(const std::vector<Condition>& conditions,
     return corpus;
 }
 
+// A voice profile trained on the voice's reading of the training prompts, with a moment of
+// silence around each as a recording has; kept in the scratch folder, one per voice.
+std::string train_profile(const test::Voice& voice,
+                          const platform::listening::GeneralModel& general,
+                          const std::filesystem::path& scratch) {
+    std::string name = test::voice_label(voice);
+    std::replace(name.begin(), name.end(), ' ', '-');
+    const auto dir = (scratch / "profiles" / name).string();
+    std::vector<platform::VoiceRecording> recordings;
+    for (const auto& prompt : platform::listening::training_prompts())
+        recordings.push_back({prompt.sentence, padded(test::spoken_phrase(prompt.sentence, voice,
+                                                                          scratch.string()))});
+    platform::listening::train_voice_profile(recordings, general, dir, {}, {});
+    return dir;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,10 +333,12 @@ int main(int argc, char** argv) {
     std::printf("%zu phrases x %zu voice conditions = %zu utterances\n", k_phrases.size(),
                 conditions.size(), corpus.size());
 
-    const char* names[] = {"general", "biased"};
-    // [model][condition]
-    std::vector<Figures> figures[2] = {std::vector<Figures>(conditions.size()),
-                                       std::vector<Figures>(conditions.size())};
+    // The trained model is the biased one over a voice profile trained, for each voice, on
+    // that voice's reading of the training prompts.
+    const char* names[] = {"general", "biased", "trained"};
+    constexpr int k_models = 3;
+    std::vector<Figures> figures[k_models];
+    for (auto& f : figures) f.resize(conditions.size());
     long decoder_mib[2] = {0, 0};
     std::vector<std::string> decoder_args;
     if (const char* extra = std::getenv("MAVU_SPHINX_ARGS")) {
@@ -323,8 +346,10 @@ int main(int argc, char** argv) {
         for (std::string a; in >> a;) decoder_args.push_back(a);
     }
     const char* only = std::getenv("MAVU_BENCH_MODELS");
-    for (int m = (only && std::string(only) == "biased") ? 1 : 0; m < 2; ++m) {
-        const long before = resident_kib();
+    const auto wanted = [&](int m) {
+        return !only || std::string(only).find(names[m]) != std::string::npos;
+    };
+    const auto options_for = [&](int m) {
         platform::listening::SphinxOptions options(
             general, m == 0 ? std::string() : (scratch / "model").string());
         options.noise_floor_db = floor_db;
@@ -332,11 +357,15 @@ int main(int argc, char** argv) {
             options.command_weight = std::stof(weight);
         options.decoder_args.insert(options.decoder_args.end(), decoder_args.begin(),
                                     decoder_args.end());
-        auto decoder = std::make_unique<platform::listening::SphinxDecoder>(options);
-        decoder_mib[m] = (resident_kib() - before) / 1024;
+        return options;
+    };
+    // Decodes the utterances of one voice (of every voice when none is named).
+    const auto measure = [&](int m, platform::listening::SphinxDecoder& decoder,
+                             std::optional<std::size_t> voice) {
         for (const auto& item : corpus) {
+            if (voice && conditions[item.condition].voice != *voice) continue;
             const double start = thread_cpu_seconds();
-            const auto text = decoder->decode(item.samples);
+            const auto text = decoder.decode(item.samples);
             const double cpu = thread_cpu_seconds() - start;
             const auto ref = lower_words(item.reference);
             const bool same = rule_effect(text) == item.effect;
@@ -354,10 +383,37 @@ int main(int argc, char** argv) {
                             k_room_names[static_cast<int>(conditions[item.condition].room)],
                             item.reference.c_str(), text.c_str(), same ? "" : "  [other actions]");
         }
+    };
+    for (int m = 0; m < 2; ++m) {
+        if (!wanted(m)) continue;
+        const long before = resident_kib();
+        platform::listening::SphinxDecoder decoder(options_for(m));
+        decoder_mib[m] = (resident_kib() - before) / 1024;
+        measure(m, decoder, std::nullopt);
+    }
+    if (wanted(2)) {
+        double training_seconds = 0;
+        std::size_t trained_voices = 0;
+        for (std::size_t v = 0; v < k_voices.size(); ++v) {
+            if (std::none_of(conditions.begin(), conditions.end(),
+                             [v](const Condition& c) { return c.voice == v; }))
+                continue;
+            auto options = options_for(2);
+            const double start = thread_cpu_seconds();
+            options.voice_profile_dir = train_profile(k_voices[v], general, scratch);
+            training_seconds += thread_cpu_seconds() - start;
+            ++trained_voices;
+            platform::listening::SphinxDecoder decoder(options);
+            measure(2, decoder, v);
+        }
+        std::printf(
+            "training: %.1f s of this process's CPU per voice (sphinxtrain's own time "
+            "not counted)\n",
+            training_seconds / static_cast<double>(std::max<std::size_t>(trained_voices, 1)));
     }
     std::printf("%-8s %-31s %-12s %10s %12s %13s %9s\n", "model", "voice", "condition",
                 "exact text", "same actions", "word accuracy", "RTF");
-    for (int m = 0; m < 2; ++m) {
+    for (int m = 0; m < k_models; ++m) {
         Figures total;
         for (std::size_t c = 0; c < conditions.size(); ++c) {
             const auto& f = figures[m][c];

@@ -54,6 +54,7 @@ class Reader {
         return m_swap ? swapped(v) : v;
     }
     float f32() { return std::bit_cast<float>(u32()); }
+    std::size_t left() const { return m_bytes.size() - m_at; }
     std::string_view take(std::size_t n) {
         if (n > m_bytes.size() - m_at) fail("it ends too early");
         const auto part = m_bytes.substr(m_at, n);
@@ -191,6 +192,26 @@ void write_mixture_weights(const std::string& path, const MixtureWeights& w) {
         put_u32(out, static_cast<std::uint32_t>(n));
     for (const float v : w.values) put_u32(out, std::bit_cast<std::uint32_t>(v));
     write_file(path, out);
+}
+
+std::vector<std::uint32_t> s3_sizes(const std::string& path) {
+    const std::string bytes = read_file(path);
+    if (bytes.rfind("s3\n", 0) != 0) throw std::runtime_error(path + ": it is not a s3 file");
+    Reader in(bytes, path);
+    in.skip_to_after("endhdr\n");
+    const std::uint32_t order = in.u32();
+    if (order == swapped(k_byte_order))
+        in.swap_bytes();
+    else if (order != k_byte_order)
+        in.fail("it has no byte-order mark");
+    // The count of values is the size after which exactly that many remain (and a checksum).
+    std::vector<std::uint32_t> sizes;
+    while (sizes.size() < 16) {
+        sizes.push_back(in.u32());
+        const std::uint64_t values = std::uint64_t{sizes.back()} * 4;
+        if (sizes.size() >= 2 && (in.left() == values || in.left() == values + 4)) return sizes;
+    }
+    in.fail("its sizes do not match what it holds");
 }
 
 }  // namespace mavu::platform::listening

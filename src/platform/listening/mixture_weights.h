@@ -5,6 +5,7 @@
 // into the compact form the decoder loads fastest.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ void write_sendump(const std::string& path, const MixtureWeights& weights);
 MixtureWeights read_mixture_weights(const std::string& path);
 void write_mixture_weights(const std::string& path, const MixtureWeights& weights);
 
-/// All four throw std::runtime_error naming the file and what is wrong with it.
+/// The sizes in the header of a sphinxtrain float file (means, variances, transition matrices,
+/// mixture weights): the numbers between its byte-order mark and its values, the last being
+/// how many values follow, which the file must hold. Two files of the same sizes fit the same
+/// model.
+std::vector<std::uint32_t> s3_sizes(const std::string& path);
+
+/// All five throw std::runtime_error naming the file and what is wrong with it.
 
 }  // namespace mavu::platform::listening

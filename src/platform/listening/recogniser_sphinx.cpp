@@ -25,7 +25,8 @@ using Ngram = std::unique_ptr<ngram_model_t, NgramDeleter>;
 
 }  // namespace
 
-SphinxDecoder::SphinxDecoder(const SphinxOptions& o) : m_noise_floor_db(o.noise_floor_db) {
+SphinxDecoder::SphinxDecoder(const SphinxOptions& o)
+    : m_noise_floor_db(o.noise_floor_db), m_voice_profile(!o.voice_profile_dir.empty()) {
     if (const auto missing = o.general.missing()) throw std::runtime_error(*missing);
     // The biased decoder listens only for the command model's vocabulary.
     const std::string dictionary = o.command_model_dir.empty()
@@ -167,6 +168,9 @@ std::unique_ptr<SphinxDecoder> decoder_with(SphinxOptions options, const std::st
                                             bool keep_without) {
     options.voice_profile_dir = profile;
     try {
+        if (!profile.empty())
+            if (const auto problem = voice_profile_problem({profile}, options.general))
+                throw std::runtime_error(*problem);
         return std::make_unique<SphinxDecoder>(options);
     } catch (const std::exception& e) {
         if (profile.empty()) throw;
@@ -242,9 +246,11 @@ std::unique_ptr<Recogniser> make_offline_recogniser(
                                                    std::make_unique<SphinxDecoder>(options));
     const auto folder = default_voice_profile_dir();
     const auto profile = usable_voice_profile(folder);
-    auto recogniser = std::make_unique<OfflineRecogniser>(
-        std::move(microphone),
-        decoder_with(options, profile ? profile->dir : std::string(), building, true));
+    auto decoder = decoder_with(options, profile ? profile->dir : std::string(), building, true);
+    if (profile && building && decoder->has_voice_profile())
+        building("listening with the voice profile in " + profile->dir);
+    auto recogniser =
+        std::make_unique<OfflineRecogniser>(std::move(microphone), std::move(decoder));
     // A training that ends while the assistant runs is heard from the next phrase on.
     recogniser->follow_voice_profile(options, folder, building);
     return recogniser;

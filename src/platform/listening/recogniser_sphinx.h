@@ -52,10 +52,14 @@ class SphinxDecoder {
     /// with capitals ("Mavu"); empty when nothing was made of it.
     std::string decode(const std::vector<std::int16_t>& samples);
 
+    /// Whether a voice profile was loaded over the general model.
+    bool has_voice_profile() const { return m_voice_profile; }
+
   private:
     ps_decoder_s* m_ps = nullptr;
     std::map<std::string, std::string> m_casing;
     double m_noise_floor_db = 0;
+    bool m_voice_profile = false;
 };
 
 /// The samples with white noise added at below_db under the level of their loudest tenth

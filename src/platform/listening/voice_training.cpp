@@ -141,6 +141,26 @@ std::optional<VoiceProfileFiles> usable_voice_profile(const std::string& dir) {
     return std::nullopt;
 }
 
+std::optional<std::string> voice_profile_problem(const VoiceProfileFiles& profile,
+                                                 const GeneralModel& general) {
+    const std::string& model = general.acoustic;
+    try {
+        for (const auto& [mine, theirs] :
+             {std::pair{profile.means(), model + "/means"},
+              std::pair{profile.variances(), model + "/variances"},
+              std::pair{profile.transitions(), model + "/transition_matrices"}})
+            if (s3_sizes(mine) != s3_sizes(theirs)) return mine + " was made for another model";
+        const auto mine = read_sendump(profile.mixture_weights());
+        const auto theirs = read_sendump(model + "/sendump");
+        if (mine.senones != theirs.senones || mine.streams != theirs.streams ||
+            mine.densities != theirs.densities)
+            return profile.mixture_weights() + " was made for another model";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> voice_profile_args(const VoiceProfileFiles& p) {
     return {"-mean",    p.means(),           "-var",  p.variances(),
             "-sendump", p.mixture_weights(), "-tmat", p.transitions()};
@@ -230,7 +250,8 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
 
     tell(0.9, "saving the voice profile");
     write_sendump(out.mixture_weights(), read_mixture_weights(at("adapted_mixture_weights")));
-    if (!out.complete()) throw std::runtime_error("the adapted model is incomplete");
+    if (const auto problem = voice_profile_problem(out, general))
+        throw std::runtime_error("the adapted model cannot be used: " + *problem);
     fs::create_directories(dir.parent_path());
     install(staged, dir);
     fs::remove_all(work);

@@ -34,6 +34,11 @@ std::string default_voice_profile_dir();
 /// when replacing it was cut short; none when there is neither.
 std::optional<VoiceProfileFiles> usable_voice_profile(const std::string& dir);
 
+/// Why the profile cannot be loaded over the general model (files of other sizes, damaged or
+/// missing), if it cannot: the decoder would end the process on such files.
+std::optional<std::string> voice_profile_problem(const VoiceProfileFiles& profile,
+                                                 const GeneralModel& general);
+
 /// The decoder arguments that load the profile over the general model.
 std::vector<std::string> voice_profile_args(const VoiceProfileFiles& profile);
 

@@ -199,9 +199,12 @@ TEST(CommandModel, CorpusHoldsTheTextsTheirWakeFormsAndSpokenNumbers) {
 }
 
 // The offline recogniser made as the assistant makes it, with its command model in the cache
-// folder of a scratch XDG_CACHE_HOME.
+// folder of a scratch XDG_CACHE_HOME and its voice profile looked for below it.
 class OfflineRecogniserStart : public ::testing::Test {
   protected:
+    void SetUp() override { ::setenv("XDG_DATA_HOME", (m_cache / "data").c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
     std::unique_ptr<Recogniser> make(std::unique_ptr<Microphone> microphone) {
         return make_offline_recogniser(std::move(microphone), m_texts,
                                        [this](const std::string& line) { m_said.push_back(line); });
@@ -249,6 +252,30 @@ TEST_F(OfflineRecogniserStart, BuildsTheCommandModelOnceAndListensToTheMicrophon
     make(std::make_unique<test::FakeMicrophone>(&checks));
     EXPECT_EQ(m_said.size(), 1u);
     EXPECT_EQ(checks, 2);
+}
+
+// A profile that loads is said at the start; one that does not is said and left out, and the
+// recogniser listens with the general model.
+TEST_F(OfflineRecogniserStart, TheVoiceProfileInUseIsSaidAndOneThatDoesNotLoadIsLeftOut) {
+    const auto profile = m_cache / "data" / "mavu" / "voice-profile";
+    std::filesystem::create_directories(profile);
+    // The general model's own files are a profile that changes nothing.
+    const auto acoustic = std::filesystem::path(GeneralModel::installed().acoustic);
+    for (const char* file : {"means", "variances", "sendump", "transition_matrices"})
+        std::filesystem::copy_file(acoustic / file, profile / file);
+    int checks = 0;
+    make(std::make_unique<test::FakeMicrophone>(&checks));
+    ASSERT_EQ(m_said.size(), 2u);
+    EXPECT_EQ(m_said[1], "listening with the voice profile in " + profile.string());
+
+    m_said.clear();
+    std::ofstream(profile / "means", std::ios::trunc) << "not the model's means";
+    const auto recogniser = make(std::make_unique<test::FakeMicrophone>(&checks));
+    ASSERT_EQ(m_said.size(), 1u);
+    EXPECT_EQ(
+        m_said[0].rfind("the voice profile in " + profile.string() + " cannot be loaded (", 0), 0u)
+        << m_said[0];
+    EXPECT_NE(m_said[0].find("); listening with the general model"), std::string::npos);
 }
 
 }  // namespace

@@ -256,6 +256,24 @@ TEST_F(MixtureWeightFiles, BothFormsKeepTheWeightsTheCompactOneToItsStep) {
               std::string(std::istreambuf_iterator<char>(b), {}));
 }
 
+// A profile's files are checked against the general model's by their sizes before the
+// decoder, which ends the process on a file it cannot read, is given them.
+TEST_F(MixtureWeightFiles, SizesAreReadFromTheHeaderAndMustMatchWhatTheFileHolds) {
+    write_mixture_weights(path("weights"), small_weights());
+    EXPECT_EQ(s3_sizes(path("weights")), (std::vector<std::uint32_t>{5, 2, 4, 40}));
+    std::ifstream in(path("weights"), std::ios::binary);
+    const std::string whole(std::istreambuf_iterator<char>(in), {});
+    for (const auto& damaged :
+         {whole.substr(0, whole.size() - 8), whole + "extra bytes", std::string("s3\nendhdr\n")}) {
+        try {
+            s3_sizes(write("damaged", damaged));
+            ADD_FAILURE() << damaged.size();
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path("damaged")), std::string::npos);
+        }
+    }
+}
+
 TEST_F(MixtureWeightFiles, DamagedFilesAreRefusedWithTheirName) {
     write_mixture_weights(path("good_mixw"), small_weights());
     std::ifstream in(path("good_mixw"), std::ios::binary);
