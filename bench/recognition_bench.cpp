@@ -37,10 +37,10 @@
 #include "core/turn.h"
 #include "platform/listening/command_model.h"
 #include "platform/listening/recogniser_sphinx.h"
-#include "platform/listening/training_prompts.h"
 #include "platform/listening/voice_training.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/voice_training.h"
 #include "shell/command_phrases.h"
 #include "spoken_corpus.h"
 
@@ -304,7 +304,7 @@ std::string train_profile(const test::Voice& voice,
     std::replace(name.begin(), name.end(), ' ', '-');
     const auto dir = (scratch / "profiles" / name).string();
     std::vector<platform::VoiceRecording> recordings;
-    for (const auto& prompt : platform::listening::training_prompts())
+    for (const auto& prompt : platform::voice_training_prompts())
         recordings.push_back({prompt.sentence, padded(test::spoken_phrase(prompt.sentence, voice,
                                                                           scratch.string()))});
     platform::listening::train_voice_profile(recordings, general, dir, {}, {});

@@ -13,6 +13,7 @@
 
 #include "platform/microphone.h"
 #include "platform/recogniser.h"
+#include "platform/voice_training.h"
 
 namespace mavu::platform {
 
@@ -52,26 +53,6 @@ std::unique_ptr<Recogniser> make_native_recogniser(RecogniserKind kind,
 /// not it is current, and returns the folder. Throws NotInThisBuild without an offline
 /// recogniser, std::runtime_error when the model cannot be built.
 std::string build_native_command_model(const std::vector<std::string>& texts);
-
-/// A sentence read for voice training and the WAV file its recording is looked for under.
-struct VoiceTrainingPrompt {
-    std::string file;
-    std::string sentence;
-};
-std::vector<VoiceTrainingPrompt> voice_training_prompts();
-
-/// A prompt read aloud: 16 kHz mono.
-struct VoiceRecording {
-    std::string sentence;
-    std::vector<std::int16_t> samples;
-};
-
-/// What is wrong with a recording of a prompt for training, if anything: "it is too short",
-/// "it is too quiet", "it is clipped (too loud)", "it is cut off (...)".
-std::optional<std::string> voice_recording_problem(const std::vector<std::int16_t>& samples);
-
-/// Told a line for each step of a training, with the share done ("30 % adapting the model").
-using TrainingProgress = std::function<void(const std::string& line)>;
 
 /// The system's default microphone, as the recognisers listen to it. Throws NotInThisBuild
 /// when the build has none.

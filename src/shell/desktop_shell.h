@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "shell/log_file.h"
 #include "shell/shell_parts.h"
+#include "shell/voice_training.h"
 
 namespace mavu {
 class Assistant;
@@ -27,6 +28,8 @@ inline constexpr const char* k_splash_style = "font-family: Comic Sans MS;\nfont
 /// The tray menu's entries in menu order; the last is the tray's own quit entry.
 inline constexpr std::array<const char*, 5> k_tray_entries = {"Open Mavu", "Info", "Help",
                                                               "Open Support", "Quit"};
+/// The entry before Quit where the desktop can train the offline recogniser on a voice.
+inline constexpr const char* k_train_voice_entry = "Train my voice…";
 
 /// What the shell runs over. Every pointer is set and outlives the shell.
 struct ShellParts {
@@ -44,6 +47,8 @@ struct ShellParts {
     /// script). When set, it shows every change of the window too, and the end of the typed
     /// phrases is reported in the window, on the terminal and in the log.
     platform::StatusDisplay* terminal = nullptr;
+    /// Voice training from the tray, where the desktop has it; null: no such entry.
+    VoiceTrainingParts* voice_training = nullptr;
 };
 
 /// What the window says once the typed phrases have ended.
@@ -67,6 +72,9 @@ class DesktopShell {
     void say_info();
     void say_help();
     void open_support();
+    /// Shows the training prompts in the window one at a time, with the assistant's listening
+    /// held, records them and trains the offline recogniser on them. Once at a time.
+    void train_voice();
     /// The exit procedure. Ends the process, after the volumes that a reply under way has
     /// changed are put back (from then on no reply changes a volume); returns only where the
     /// process cannot end.
@@ -115,6 +123,8 @@ class DesktopShell {
     std::atomic<Assistant*> m_made{nullptr};
     MainWindow* m_window = nullptr;
     std::unique_ptr<platform::StatusDisplay> m_window_and_terminal;
+    VoiceTrainingParts* m_voice_training;
+    std::atomic<bool> m_training{false};
 };
 
 }  // namespace mavu::shell

@@ -43,14 +43,19 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
     // They live until the process ends: the listening thread and the workers use them.
     static mavu::shell::HeldLog backend_log;
     static NoDisplayYet no_display;
-    static const auto recogniser =
-        mavu::make_recogniser(settings, std::cin, std::cerr, backend_log);
+    // The tray's voice training holds the assistant's listening while the user reads.
+    static mavu::ListeningHold hold;
+    static const auto recogniser = std::make_unique<mavu::HeldRecogniser>(
+        mavu::make_recogniser(settings, std::cin, std::cerr, backend_log), hold);
+    static mavu::VoiceTrainingParts training{mavu::platform::make_native_microphone,
+                                             mavu::platform::train_native_voice, &hold};
     static mavu::Terminal terminal(std::cout);
     static const auto platform = mavu::platform::make_native_platform(
         mavu::shell::native_options(&backend_log, &no_display, recogniser.get(), {}, settings));
     terminal.install(*platform, backend_log);
     mavu::shell::run_desktop(argc, argv, platform->services(), settings, &backend_log,
-                             &terminal.display());
+                             &terminal.display(),
+                             settings.recogniser == "offline" ? &training : nullptr);
 }
 #endif
 

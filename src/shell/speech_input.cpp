@@ -6,6 +6,7 @@
 #include "platform/native_recogniser.h"
 #include "shell/command_phrases.h"
 #include "shell/console.h"
+#include "shell/voice_training.h"
 
 namespace mavu {
 namespace {
@@ -65,6 +66,17 @@ int build_language_model(std::ostream& out, std::ostream& err) {
             << printable(secrets::masked(e.what())) << "\n";
         return 1;
     }
+}
+
+int train_voice_from_folder(const std::string& folder, std::ostream& out, std::ostream& err) {
+    return report_training(
+        [&] {
+            return platform::train_native_voice_from_folder(
+                folder, [&out](const std::string& line) {
+                    out << "mavu: " << printable(line) << std::endl;
+                });
+        },
+        out, err);
 }
 
 }  // namespace mavu

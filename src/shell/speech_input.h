@@ -26,4 +26,8 @@ std::unique_ptr<platform::Recogniser> make_recogniser(const Settings& settings, 
 /// whether or not it is current. Returns 0, or 1 with the reason on err.
 int build_language_model(std::ostream& out, std::ostream& err);
 
+/// Trains the offline recogniser from the recordings of the prompts in the folder. Returns 0,
+/// or 1 with the reason on err (the previous profile stays).
+int train_voice_from_folder(const std::string& folder, std::ostream& out, std::ostream& err);
+
 }  // namespace mavu

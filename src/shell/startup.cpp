@@ -42,7 +42,8 @@ DesktopShell::DesktopShell(ShellParts parts)
       m_held_log(parts.held_log),
       m_gui(*parts.gui),
       m_settings(std::move(parts.settings)),
-      m_terminal(parts.terminal) {
+      m_terminal(parts.terminal),
+      m_voice_training(parts.voice_training) {
     m_os.log = &m_log;
 }
 
@@ -152,6 +153,7 @@ void DesktopShell::start_tray(const Resources& pictures) {
     menu.icon = pictures.icon;
     menu.tooltip = k_app_title;
     menu.entries.assign(k_tray_entries.begin(), k_tray_entries.end());
+    if (m_voice_training) menu.entries.insert(menu.entries.end() - 1, k_train_voice_entry);
     menu.pick = [this](const std::string& entry) { pick(entry); };
     m_gui.start_tray(std::move(menu));
 }

@@ -16,11 +16,12 @@ struct TrayAction {
     const char* task;
 };
 
-constexpr std::array<TrayAction, 5> k_tray_actions = {{
+constexpr std::array<TrayAction, 6> k_tray_actions = {{
     {"Open Mavu", &DesktopShell::open_mavu, ""},
     {"Info", &DesktopShell::say_info, "say_info"},
     {"Help", &DesktopShell::say_help, "say_help"},
     {"Open Support", &DesktopShell::open_support, "open_support"},
+    {k_train_voice_entry, &DesktopShell::train_voice, "train_voice"},
     {"Quit", &DesktopShell::exit_mavu, "exit_mavu"},
 }};
 
@@ -61,6 +62,27 @@ void DesktopShell::say_help() {
 void DesktopShell::open_support() {
     services().speech.mavu_say("Opening Mavu support website...");
     m_os.browser->open(m_settings.support_page());
+}
+
+void DesktopShell::train_voice() {
+    if (!m_voice_training || m_training.exchange(true)) return;
+    auto& display = services().display();
+    const auto show = [&](const std::string& line) {
+        display.show(line);
+        m_os.log->info("voice training: " + line);
+    };
+    open_mavu();
+    m_voice_training->hold->hold(true);
+    try {
+        const auto microphone = m_voice_training->microphone();
+        const auto dir = read_prompts_and_train(*microphone, platform::voice_training_prompts(),
+                                                m_voice_training->train, show);
+        show("Voice training done: I listen with your voice profile from now on (" + dir + ")");
+    } catch (const std::exception& e) {
+        show(std::string("Voice training stopped, nothing was changed: ") + e.what());
+    }
+    m_voice_training->hold->hold(false);
+    m_training = false;
 }
 
 void DesktopShell::exit_mavu() {

@@ -6,10 +6,6 @@
 namespace mavu {
 namespace {
 
-void say_line(std::ostream& out, const std::string& line) {
-    out << "mavu: " << printable(line) << std::endl;
-}
-
 // "[#####.........] 5/30": the share of prompts read so far.
 std::string bar(std::size_t done, std::size_t all) {
     constexpr std::size_t k_width = 20;
@@ -18,7 +14,10 @@ std::string bar(std::size_t done, std::size_t all) {
            std::to_string(done) + "/" + std::to_string(all);
 }
 
-int trained(const std::function<std::string()>& train, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+int report_training(const std::function<std::string()>& train, std::ostream& out,
+                    std::ostream& err) {
     try {
         const auto dir = train();
         out << "mavu: the voice profile is saved in " << printable(dir)
@@ -30,35 +29,19 @@ int trained(const std::function<std::string()>& train, std::ostream& out, std::o
     }
 }
 
-}  // namespace
-
 void print_training_prompts(std::ostream& out) {
     for (const auto& prompt : platform::voice_training_prompts())
         out << prompt.file << "\t" << prompt.sentence << "\n";
 }
 
-int train_voice_from_folder(const std::string& folder, std::ostream& out, std::ostream& err) {
-    return trained(
-        [&] {
-            return platform::train_native_voice_from_folder(
-                folder, [&out](const std::string& line) { say_line(out, line); });
-        },
-        out, err);
-}
-
-int train_voice_by_microphone(platform::Microphone& microphone,
-                              const std::vector<platform::VoiceTrainingPrompt>& prompts,
-                              const VoiceTrainer& train, std::ostream& out, std::ostream& err) {
-    out << "Voice training: read each sentence aloud when it shows, in your usual voice, then "
-           "pause until the next one shows. "
-        << prompts.size() << " sentences, about " << (prompts.size() * 6 + 59) / 60
-        << " minutes.\n";
+std::string read_prompts_and_train(platform::Microphone& microphone,
+                                   const std::vector<platform::VoiceTrainingPrompt>& prompts,
+                                   const VoiceTrainer& train, const TrainingLines& show) {
     std::vector<platform::VoiceRecording> recordings;
     try {
         microphone.check();
         for (const auto& prompt : prompts) {
-            out << bar(recordings.size(), prompts.size()) << "  Read: " << prompt.sentence
-                << std::endl;
+            show(bar(recordings.size(), prompts.size()) + "  Read: " + prompt.sentence);
             for (int attempt = 1;; ++attempt) {
                 auto samples = microphone.capture();
                 const auto problem = platform::voice_recording_problem(samples);
@@ -70,22 +53,39 @@ int train_voice_by_microphone(platform::Microphone& microphone,
                     throw std::runtime_error("no usable recording of \"" + prompt.sentence +
                                              "\" in " + std::to_string(attempt) + " tries (" +
                                              *problem + ")");
-                out << "  That recording " << problem->substr(3)
-                    << "; once more, please: " << prompt.sentence << std::endl;
+                show("  That recording " + problem->substr(3) +
+                     "; once more, please: " + prompt.sentence);
             }
         }
-    } catch (const std::exception& e) {
-        err << "mavu: no voice profile was written: " << printable(e.what()) << std::endl;
-        return 1;
     } catch (const platform::ListenerClosed&) {
-        err << "mavu: no voice profile was written: the microphone closed" << std::endl;
-        return 1;
+        throw std::runtime_error("the microphone closed");
     }
-    out << bar(recordings.size(), prompts.size()) << "  All read; adapting the model to your "
-        << "voice (about ten seconds)" << std::endl;
-    return trained(
-        [&] { return train(recordings, [&out](const std::string& line) { say_line(out, line); }); },
+    show(bar(recordings.size(), prompts.size()) +
+         "  All read; adapting the model to your voice (about ten seconds)");
+    return train(recordings, [&show](const std::string& line) { show("  " + line); });
+}
+
+int train_voice_by_microphone(platform::Microphone& microphone,
+                              const std::vector<platform::VoiceTrainingPrompt>& prompts,
+                              const VoiceTrainer& train, std::ostream& out, std::ostream& err) {
+    out << "Voice training: read each sentence aloud when it shows, in your usual voice, then "
+           "pause until the next one shows. "
+        << prompts.size() << " sentences, about " << (prompts.size() * 6 + 59) / 60
+        << " minutes.\n";
+    return report_training(
+        [&] {
+            return read_prompts_and_train(
+                microphone, prompts, train,
+                [&out](const std::string& line) { out << printable(line) << std::endl; });
+        },
         out, err);
+}
+
+platform::Phrase HeldRecogniser::listen() {
+    for (;;) {
+        auto phrase = m_recogniser->listen();
+        if (!m_hold.held()) return phrase;
+    }
 }
 
 }  // namespace mavu

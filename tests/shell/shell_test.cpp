@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "fake_microphone.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/desktop_shell.h"
 #include "shell/sim_shell.h"
@@ -56,14 +57,15 @@ class ShellRun {
     /// Runs start-up and the script; gui and folder default to the simulation's own.
     std::vector<std::string> run(std::function<Gui&(SimGui&)> wrap_gui = {},
                                  WorkingDirectory* folder = nullptr,
-                                 std::optional<std::string> log_path = std::nullopt) {
+                                 std::optional<std::string> log_path = std::nullopt,
+                                 VoiceTrainingParts* voice_training = nullptr) {
         SimConsole console(m_sim.trace());
         SimFolder sim_folder({}, "");
         LogFile log(log_path.value_or(m_log_path), m_sim.services().log);
         SimGui sim_gui(m_sim);
         Gui& gui = wrap_gui ? wrap_gui(sim_gui) : sim_gui;
         DesktopShell desktop({m_sim.services(), &console, folder ? folder : &sim_folder, &log,
-                              nullptr, &gui, Settings{}});
+                              nullptr, &gui, Settings{}, nullptr, voice_training});
         m_sim.on_tray = [&sim_gui](const std::string& entry) { sim_gui.pick(entry); };
         m_menu_entries = [&sim_gui] { return sim_gui.menu().entries; };
         desktop.run();
@@ -255,6 +257,71 @@ TEST(Tray, MenuHasItsEntriesInOrder) {
     const auto events = run.run();
     EXPECT_EQ(run.menu_entries(),
               (std::vector<std::string>{"Open Mavu", "Info", "Help", "Open Support", "Quit"}));
+}
+
+// Half a second of silence, a second of a voice-like tone at the level, half a second of silence.
+std::vector<std::int16_t> reading(double level) {
+    std::vector<std::int16_t> s(8000, 0);
+    for (int i = 0; i < 16000; ++i)
+        s.push_back(static_cast<std::int16_t>(level * ((i / 40) % 2 ? 1 : -1)));
+    s.resize(s.size() + 8000, 0);
+    return s;
+}
+
+// The tray's voice training: the prompts in the window one at a time while the assistant's
+// listening is held, then the training, then the listening again.
+TEST(TrayVoiceTraining, PromptsShowInTheWindowWhileTheListeningIsHeld) {
+    struct Case {
+        const char* what;
+        std::size_t good_readings;
+        const char* last_shown;
+        std::size_t trained_on;
+    };
+    const auto& prompts = platform::voice_training_prompts();
+    for (const auto& c :
+         {Case{"every prompt read", prompts.size(),
+               "Voice training done: I listen with your voice profile from now on (/profile)",
+               prompts.size()},
+          Case{"the microphone closes half way", 3,
+               "Voice training stopped, nothing was changed: the microphone closed", 0}}) {
+        SCOPED_TRACE(c.what);
+        ShellRun run("tray Train my voice…\nadvance 5\n");
+        ListeningHold hold;
+        bool held_while_training = false;
+        std::size_t trained_on = 0;
+        int checks = 0;
+        VoiceTrainingParts parts{[&] {
+                                     auto microphone =
+                                         std::make_unique<test::FakeMicrophone>(&checks);
+                                     microphone->phrases.push_back(reading(300));
+                                     for (std::size_t i = 0; i < c.good_readings; ++i)
+                                         microphone->phrases.push_back(reading(8000));
+                                     return microphone;
+                                 },
+                                 [&](const std::vector<platform::VoiceRecording>& recordings,
+                                     const platform::TrainingProgress& progress) {
+                                     held_while_training = hold.held();
+                                     trained_on = recordings.size();
+                                     progress("60 % adapting the model");
+                                     return std::string("/profile");
+                                 },
+                                 &hold};
+        const auto events = run.run({}, nullptr, std::nullopt, &parts);
+        const auto entries = run.menu_entries();
+        ASSERT_EQ(entries.size(), 6u);
+        EXPECT_EQ(entries[4], "Train my voice…");
+        EXPECT_EQ(entries[5], "Quit");
+        const std::string first = "show\t[....................] 0/" +
+                                  std::to_string(prompts.size()) + "  Read: " + prompts[0].sentence;
+        EXPECT_TRUE(has(events, first));
+        EXPECT_TRUE(has(events, "show\t  That recording is too quiet; once more, please: " +
+                                    prompts[0].sentence));
+        EXPECT_LT(index_of(events, "window\tshown"), index_of(events, first));
+        EXPECT_TRUE(has(events, std::string("show\t") + c.last_shown));
+        EXPECT_EQ(trained_on, c.trained_on);
+        EXPECT_EQ(held_while_training, c.trained_on > 0);
+        EXPECT_FALSE(hold.held());
+    }
 }
 
 }  // namespace

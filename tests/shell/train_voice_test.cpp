@@ -65,7 +65,7 @@ TEST(TrainVoiceByMicrophone, AnUnusableRecordingIsAskedForAgainWithTheReason) {
           "[##########..........] 1/2  Read: the second sentence\n",
           "  That recording is too quiet; once more, please: the second sentence\n",
           "  That recording is clipped (too loud); once more, please: the second sentence\n",
-          "[####################] 2/2  All read", "mavu: 60 % adapting the model\n",
+          "[####################] 2/2  All read", "  60 % adapting the model\n",
           "mavu: the voice profile is saved in /home/u/.local/share/mavu/voice-profile"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
 }

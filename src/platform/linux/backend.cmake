@@ -46,8 +46,7 @@ if(MAVU_WITH_DESKTOP)
     PUBLIC mavu_platform mavu_platform_os
     PRIVATE mavu_platform_net X11::X11 X11::Xtst Qt5::DBus)
   target_sources(mavu_shell PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/console.cpp
-    ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp
-    ${PROJECT_SOURCE_DIR}/src/shell/voice_training.cpp)
+    ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp)
   target_link_libraries(mavu_shell PUBLIC mavu_platform_linux)
   target_compile_definitions(mavu PRIVATE MAVU_WITH_DESKTOP)
 endif()

@@ -1,6 +1,6 @@
 # The listening code every system shares: the voice-activity detector that cuts phrases out of
-# a microphone's audio, the command model's corpus and ARPA writer, the training prompts and
-# the file forms voice training reads and writes, the online recogniser (a
+# a microphone's audio, the command model's corpus and ARPA writer, the file forms
+# voice training reads and writes, the online recogniser (a
 # microphone and the transcription client) and, where pocketsphinx is found, the offline
 # decoder. A system's backend adds only its microphone. Included from src/CMakeLists.txt.
 
@@ -10,8 +10,7 @@ add_library(mavu_platform_listening STATIC
   ${CMAKE_CURRENT_LIST_DIR}/arpa_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resample.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wav_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mixture_weights.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/training_prompts.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/mixture_weights.cpp)
 target_link_libraries(mavu_platform_listening PUBLIC mavu_platform)
 # The online recogniser needs the transcription client (over libcurl today).
 if(TARGET mavu_platform_net)

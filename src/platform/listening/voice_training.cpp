@@ -16,7 +16,6 @@
 #include "platform/listening/mixture_weights.h"
 #include "platform/listening/program_output.h"
 #include "platform/listening/recogniser_sphinx.h"
-#include "platform/listening/training_prompts.h"
 #include "platform/listening/wav_file.h"
 #include "platform/paths.h"
 
@@ -262,7 +261,7 @@ std::vector<TrainingRecording> recordings_in_folder(const std::string& folder) {
     std::vector<TrainingRecording> recordings;
     std::string problems;
     std::size_t missing = 0;
-    for (const auto& prompt : training_prompts()) {
+    for (const auto& prompt : voice_training_prompts()) {
         const std::string path = join_path(folder, prompt.file);
         if (!fs::exists(fs_path(path))) {
             ++missing;
@@ -270,7 +269,7 @@ std::vector<TrainingRecording> recordings_in_folder(const std::string& folder) {
         }
         try {
             auto samples = read_wav_as_16k_mono(path);
-            if (const auto problem = recording_problem(samples))
+            if (const auto problem = voice_recording_problem(samples))
                 throw std::runtime_error(path + ": " + *problem);
             recordings.push_back({prompt.sentence, std::move(samples)});
         } catch (const std::exception& e) {
@@ -281,7 +280,7 @@ std::vector<TrainingRecording> recordings_in_folder(const std::string& folder) {
         throw std::runtime_error("these recordings cannot be used; record them again:" + problems);
     if (recordings.size() < k_fewest_recordings)
         throw std::runtime_error(
-            std::to_string(missing) + " of the " + std::to_string(training_prompts().size()) +
+            std::to_string(missing) + " of the " + std::to_string(voice_training_prompts().size()) +
             " recordings are missing in " + folder + "; at least " +
             std::to_string(k_fewest_recordings) +
             " are needed (mavu --train-voice --print-prompts names the files)");

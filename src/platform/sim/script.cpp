@@ -14,8 +14,8 @@ const std::set<std::string, std::less<>> k_resources = {"loading.png", "Mavu_log
                                                         "Mavu_logo.png", "microphone.png"};
 const std::set<std::string, std::less<>> k_geo_fields = {
     "ip", "hostname", "street", "postal", "housenumber", "country", "city", "state", "lat", "lng"};
-const std::set<std::string, std::less<>> k_tray_entries = {"Open Mavu", "Info", "Help",
-                                                           "Open Support", "Quit"};
+const std::set<std::string, std::less<>> k_tray_entries = {
+    "Open Mavu", "Info", "Help", "Open Support", "Train my voice…", "Quit"};
 
 [[noreturn]] void wrong(const std::string& what) {
     throw std::invalid_argument(what);

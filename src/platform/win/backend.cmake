@@ -38,8 +38,7 @@ if(MAVU_WITH_DESKTOP)
       mavu_platform_net
       user32 shell32 ole32 oleaut32 uuid wbemuuid dxva2)
   target_sources(mavu_shell PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/console.cpp
-    ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp
-    ${PROJECT_SOURCE_DIR}/src/shell/voice_training.cpp)
+    ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp)
   target_link_libraries(mavu_shell PUBLIC mavu_platform_win)
   target_compile_definitions(mavu PRIVATE MAVU_WITH_DESKTOP)
 endif()

@@ -12,13 +12,14 @@
 namespace mavu::shell {
 
 void run_desktop(int& argc, char** argv, platform::Platform& os, Settings settings,
-                 HeldLog* held_log, platform::StatusDisplay* terminal) {
+                 HeldLog* held_log, platform::StatusDisplay* terminal,
+                 VoiceTrainingParts* voice_training) {
     StdConsole console;
     CurrentDirectory folder;
     LogFile log(k_log_file_name);
     QtGui gui(argc, argv);
-    DesktopShell desktop(
-        {os, &console, &folder, &log, held_log, &gui, std::move(settings), terminal});
+    DesktopShell desktop({os, &console, &folder, &log, held_log, &gui, std::move(settings),
+                          terminal, voice_training});
     platform::end_on_ending_events([&desktop](int event) { desktop.end_on_event(event); });
     const int result = desktop.run();
     std::cout.flush();

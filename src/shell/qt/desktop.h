@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "shell/log_file.h"
+#include "shell/voice_training.h"
 
 namespace mavu::shell {
 
@@ -11,9 +12,11 @@ namespace mavu::shell {
 /// (instead of the backend's logger), then the window event loop. Main thread. Does not return:
 /// the process ends with the event loop's result, and every other thread with it. SIGINT,
 /// SIGTERM, SIGHUP and SIGQUIT end it too, after the volumes a reply under way has changed are
-/// put back. terminal: where phrases are typed, if they are (see ShellParts::terminal).
+/// put back. terminal: where phrases are typed, if they are (see ShellParts::terminal);
+/// voice_training: the tray's voice training, where the desktop has it.
 [[noreturn]] void run_desktop(int& argc, char** argv, platform::Platform& os,
                               Settings settings = {}, HeldLog* held_log = nullptr,
-                              platform::StatusDisplay* terminal = nullptr);
+                              platform::StatusDisplay* terminal = nullptr,
+                              VoiceTrainingParts* voice_training = nullptr);
 
 }  // namespace mavu::shell

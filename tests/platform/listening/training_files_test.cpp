@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/listening/mixture_weights.h"
-#include "platform/listening/training_prompts.h"
 #include "platform/listening/wav_file.h"
+#include "platform/voice_training.h"
 
 namespace mavu::platform::listening {
 namespace {
@@ -189,7 +189,7 @@ TEST(TrainingPrompts, RecordingsAreCheckedBeforeTraining) {
         {"ends in the middle of speech", recording(8000, 0.5, 0.0), "cut off"},
     };
     for (const auto& c : cases) {
-        const auto problem = recording_problem(c.samples);
+        const auto problem = voice_recording_problem(c.samples);
         if (!c.problem)
             EXPECT_FALSE(problem) << c.what << ": " << *problem;
         else
@@ -199,12 +199,12 @@ TEST(TrainingPrompts, RecordingsAreCheckedBeforeTraining) {
 
 TEST(TrainingPrompts, EachHasItsOwnFileAndEnoughWords) {
     std::set<std::string> files;
-    for (const auto& p : training_prompts()) {
+    for (const auto& p : voice_training_prompts()) {
         EXPECT_TRUE(files.insert(p.file).second) << p.file;
         EXPECT_EQ(p.file.substr(p.file.size() - 4), ".wav");
         EXPECT_GE(std::count(p.sentence.begin(), p.sentence.end(), ' '), 4) << p.sentence;
     }
-    EXPECT_GE(training_prompts().size(), 25u);
+    EXPECT_GE(voice_training_prompts().size(), 25u);
 }
 
 class MixtureWeightFiles : public ::testing::Test {

@@ -17,9 +17,9 @@
 #include "platform/listening/mixture_weights.h"
 #include "platform/listening/recogniser_sphinx.h"
 #include "platform/listening/resample.h"
-#include "platform/listening/training_prompts.h"
 #include "platform/listening/voice_training.h"
 #include "platform/native_recogniser.h"
+#include "platform/voice_training.h"
 #include "shell/command_phrases.h"
 #include "spoken_corpus.h"
 

@@ -1,16 +1,13 @@
-#include "platform/listening/training_prompts.h"
+#include "platform/voice_training.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 
-#include "platform/native_recogniser.h"
+namespace mavu::platform {
 
-namespace mavu::platform::listening {
-
-const std::vector<TrainingPrompt>& training_prompts() {
-    static const std::vector<TrainingPrompt> prompts = [] {
+const std::vector<VoiceTrainingPrompt>& voice_training_prompts() {
+    static const std::vector<VoiceTrainingPrompt> prompts = [] {
         const char* const sentences[] = {
             "the quiet river carried a small boat past the old mill",
             "she bought fresh bread and cheese at the market on thursday",
@@ -43,7 +40,7 @@ const std::vector<TrainingPrompt>& training_prompts() {
             "wake me up at half past six",
             "add eggs and butter to the shopping list",
         };
-        std::vector<TrainingPrompt> list;
+        std::vector<VoiceTrainingPrompt> list;
         for (const char* sentence : sentences) {
             char file[32];
             std::snprintf(file, sizeof file, "prompt-%02zu.wav", list.size() + 1);
@@ -54,7 +51,7 @@ const std::vector<TrainingPrompt>& training_prompts() {
     return prompts;
 }
 
-std::optional<std::string> recording_problem(const std::vector<std::int16_t>& samples) {
+std::optional<std::string> voice_recording_problem(const std::vector<std::int16_t>& samples) {
     constexpr std::size_t k_rate = 16000, k_edge = k_rate / 20;  // 50 ms
     if (samples.size() < k_rate / 2) return "it is too short";
     std::size_t clipped = 0;
@@ -77,20 +74,6 @@ std::optional<std::string> recording_problem(const std::vector<std::int16_t>& sa
     if (edge_peak(0) * 2 > peak || edge_peak(samples.size() - k_edge) * 2 > peak)
         return "it is cut off (leave a moment of silence before and after the sentence)";
     return std::nullopt;
-}
-
-}  // namespace mavu::platform::listening
-
-namespace mavu::platform {
-
-std::vector<VoiceTrainingPrompt> voice_training_prompts() {
-    std::vector<VoiceTrainingPrompt> list;
-    for (const auto& p : listening::training_prompts()) list.push_back({p.file, p.sentence});
-    return list;
-}
-
-std::optional<std::string> voice_recording_problem(const std::vector<std::int16_t>& samples) {
-    return listening::recording_problem(samples);
 }
 
 }  // namespace mavu::platform
