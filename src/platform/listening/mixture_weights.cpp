@@ -84,6 +84,20 @@ void put_u32(std::string& out, std::uint32_t v) {
     out.append(raw, 4);
 }
 
+// A reader of a sphinxtrain file's bytes placed after its text header and byte-order mark,
+// in the byte order the mark shows.
+Reader s3_reader(std::string_view bytes, const std::string& path) {
+    if (bytes.substr(0, 3) != "s3\n") throw std::runtime_error(path + ": it is not a s3 file");
+    Reader in(bytes, path);
+    in.skip_to_after("endhdr\n");
+    const std::uint32_t order = in.u32();
+    if (order == swapped(k_byte_order))
+        in.swap_bytes();
+    else if (order != k_byte_order)
+        in.fail("it has no byte-order mark");
+    return in;
+}
+
 void check_shape(const MixtureWeights& w, const Reader& in) {
     if (w.streams < 1 || w.streams > 8 || w.densities < 1 || w.densities > 4096 || w.senones < 1 ||
         w.senones > 1000000)
@@ -162,14 +176,7 @@ void write_sendump(const std::string& path, const MixtureWeights& w) {
 
 MixtureWeights read_mixture_weights(const std::string& path) {
     const std::string bytes = read_file(path);
-    if (bytes.rfind("s3\n", 0) != 0) throw std::runtime_error(path + ": it is not a s3 file");
-    Reader in(bytes, path);
-    in.skip_to_after("endhdr\n");
-    const std::uint32_t order = in.u32();
-    if (order == swapped(k_byte_order))
-        in.swap_bytes();
-    else if (order != k_byte_order)
-        in.fail("it has no byte-order mark");
+    Reader in = s3_reader(bytes, path);
     MixtureWeights w;
     w.senones = in.u32();
     w.streams = in.u32();
@@ -196,14 +203,7 @@ void write_mixture_weights(const std::string& path, const MixtureWeights& w) {
 
 std::vector<std::uint32_t> s3_sizes(const std::string& path) {
     const std::string bytes = read_file(path);
-    if (bytes.rfind("s3\n", 0) != 0) throw std::runtime_error(path + ": it is not a s3 file");
-    Reader in(bytes, path);
-    in.skip_to_after("endhdr\n");
-    const std::uint32_t order = in.u32();
-    if (order == swapped(k_byte_order))
-        in.swap_bytes();
-    else if (order != k_byte_order)
-        in.fail("it has no byte-order mark");
+    Reader in = s3_reader(bytes, path);
     // The count of values is the size after which exactly that many remain (and a checksum).
     std::vector<std::uint32_t> sizes;
     while (sizes.size() < 16) {
