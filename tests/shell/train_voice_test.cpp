@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -18,8 +19,9 @@ namespace {
 std::vector<std::int16_t> reading(double level) {
     std::vector<std::int16_t> s(8000, 0);
     for (int i = 0; i < 16000; ++i)
-        s.push_back(
-            static_cast<std::int16_t>(level * std::sin(2 * std::numbers::pi * 180.0 * i / 16000)));
+        // A level past full scale is clipped, as a microphone clips it.
+        s.push_back(static_cast<std::int16_t>(std::clamp(
+            level * std::sin(2 * std::numbers::pi * 180.0 * i / 16000), -32768.0, 32767.0)));
     s.resize(s.size() + 8000, 0);
     return s;
 }
