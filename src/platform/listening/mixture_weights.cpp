@@ -114,8 +114,10 @@ std::size_t number_after(std::string_view line, std::string_view key) {
 
 }  // namespace
 
-MixtureWeights read_sendump(const std::string& path) {
-    const std::string bytes = read_file(path);
+namespace {
+
+// Reads a compact file's header into the sizes of w and leaves the reader at its table.
+Reader sendump_reader(std::string_view bytes, const std::string& path, MixtureWeights& w) {
     Reader in(bytes, path);
     // The header is strings, each after its length, up to a length of 0; the byte order is the
     // one that makes the first length plausible.
@@ -126,7 +128,6 @@ MixtureWeights read_sendump(const std::string& path) {
         length = in.u32();
         if (length < 1 || length > 999) in.fail("it is not a sendump file");
     }
-    MixtureWeights w;
     std::size_t clusters = 0;
     for (; length != 0; length = in.u32()) {
         if (length > 4096) in.fail("a header line is too long");
@@ -139,6 +140,16 @@ MixtureWeights read_sendump(const std::string& path) {
     w.densities = in.u32();
     w.senones = in.u32();
     check_shape(w, in);
+    if (in.left() < w.senones * w.streams * w.densities) in.fail("it ends too early");
+    return in;
+}
+
+}  // namespace
+
+MixtureWeights read_sendump(const std::string& path) {
+    const std::string bytes = read_file(path);
+    MixtureWeights w;
+    Reader in = sendump_reader(bytes, path, w);
     w.values.resize(w.senones * w.streams * w.densities);
     for (std::size_t f = 0; f < w.streams; ++f)
         for (std::size_t d = 0; d < w.densities; ++d) {
@@ -147,6 +158,13 @@ MixtureWeights read_sendump(const std::string& path) {
                 w.at(s, f, d) = static_cast<float>(
                     std::exp(-(static_cast<unsigned char>(row[s]) + 0.5) * k_log_step));
         }
+    return w;
+}
+
+MixtureWeights sendump_sizes(const std::string& path) {
+    const std::string bytes = read_file(path);
+    MixtureWeights w;
+    sendump_reader(bytes, path, w);
     return w;
 }
 

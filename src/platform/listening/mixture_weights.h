@@ -28,6 +28,9 @@ struct MixtureWeights {
 /// and writing it again gives the same bytes.
 MixtureWeights read_sendump(const std::string& path);
 void write_sendump(const std::string& path, const MixtureWeights& weights);
+/// The sizes of a compact file, its weights left unread (values empty); the file must hold
+/// them all.
+MixtureWeights sendump_sizes(const std::string& path);
 
 /// sphinxtrain's form: a text header, then 32-bit floats.
 MixtureWeights read_mixture_weights(const std::string& path);
@@ -39,6 +42,6 @@ void write_mixture_weights(const std::string& path, const MixtureWeights& weight
 /// model.
 std::vector<std::uint32_t> s3_sizes(const std::string& path);
 
-/// All five throw std::runtime_error naming the file and what is wrong with it.
+/// All six throw std::runtime_error naming the file and what is wrong with it.
 
 }  // namespace mavu::platform::listening

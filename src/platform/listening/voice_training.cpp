@@ -149,8 +149,8 @@ std::optional<std::string> voice_profile_problem(const VoiceProfileFiles& profil
               std::pair{profile.variances(), model + "/variances"},
               std::pair{profile.transitions(), model + "/transition_matrices"}})
             if (s3_sizes(mine) != s3_sizes(theirs)) return mine + " was made for another model";
-        const auto mine = read_sendump(profile.mixture_weights());
-        const auto theirs = read_sendump(model + "/sendump");
+        const auto mine = sendump_sizes(profile.mixture_weights());
+        const auto theirs = sendump_sizes(model + "/sendump");
         if (mine.senones != theirs.senones || mine.streams != theirs.streams ||
             mine.densities != theirs.densities)
             return profile.mixture_weights() + " was made for another model";

@@ -238,6 +238,9 @@ TEST_F(MixtureWeightFiles, BothFormsKeepTheWeightsTheCompactOneToItsStep) {
     const auto back = read_mixture_weights(path("mixture_weights"));
     EXPECT_EQ(back.values, w.values);
     write_sendump(path("sendump"), w);
+    const auto sizes = sendump_sizes(path("sendump"));
+    EXPECT_EQ(sizes.senones * sizes.streams * sizes.densities, 40u);
+    EXPECT_TRUE(sizes.values.empty());
     const auto compact = read_sendump(path("sendump"));
     ASSERT_EQ(compact.senones, 5u);
     ASSERT_EQ(compact.streams, 2u);
@@ -320,18 +323,23 @@ TEST_F(MixtureWeightFiles, DamagedFilesAreRefusedWithTheirName) {
         {huge, false, "not a model's"},
         {miscounted, false, "count of weights"},
     };
+    // A compact file is refused alike whether its weights are read or only its sizes.
+    using Read = std::function<void(const std::string&)>;
+    const Read weights = [](const std::string& f) { read_sendump(f); };
+    const Read sizes = [](const std::string& f) { sendump_sizes(f); };
+    const Read probabilities = [](const std::string& f) { read_mixture_weights(f); };
     for (const auto& c : cases) {
         const auto file = write("damaged", c.bytes);
-        try {
-            if (c.sendump)
-                read_sendump(file);
-            else
-                read_mixture_weights(file);
-            ADD_FAILURE() << "read: " << c.message;
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-                << c.message << ": " << e.what();
-            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        for (const auto* read :
+             c.sendump ? std::vector{&weights, &sizes} : std::vector{&probabilities}) {
+            try {
+                (*read)(file);
+                ADD_FAILURE() << "read: " << c.message;
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                    << c.message << ": " << e.what();
+                EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+            }
         }
     }
 }
