@@ -9,6 +9,7 @@ add_library(mavu_platform_listening STATIC
   ${CMAKE_CURRENT_LIST_DIR}/phrase_capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arpa_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resample.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_bytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wav_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mixture_weights.cpp)
 target_link_libraries(mavu_platform_listening PUBLIC mavu_platform)

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/listening/file_bytes.h"
 #include "platform/paths.h"
 
 namespace mavu::platform::listening {
@@ -25,15 +25,7 @@ std::uint32_t swapped(std::uint32_t v) {
 }
 
 std::string read_file(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fs_path(path), ec);
-    if (ec) throw std::runtime_error(path + ": cannot be opened");
-    if (size > k_max_file) throw std::runtime_error(path + ": too large");
-    std::ifstream in(fs_path(path), std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    return bytes;
+    return file_bytes(path, k_max_file);
 }
 
 void write_file(const std::string& path, const std::string& bytes) {

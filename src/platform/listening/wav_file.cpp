@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/listening/file_bytes.h"
 #include "platform/listening/resample.h"
-#include "platform/paths.h"
 
 namespace mavu::platform::listening {
 namespace {
@@ -111,16 +109,7 @@ std::vector<std::int16_t> wav_as_16k_mono(std::string_view bytes) {
 }
 
 std::vector<std::int16_t> read_wav_as_16k_mono(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fs_path(path), ec);
-    if (ec) throw std::runtime_error(path + ": cannot be opened");
-    if (size > k_max_wav_bytes)
-        throw std::runtime_error(path + ": it is larger than " +
-                                 std::to_string(k_max_wav_bytes >> 20) + " MiB");
-    std::ifstream in(fs_path(path), std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) throw std::runtime_error(path + ": cannot be read");
+    const std::string bytes = file_bytes(path, k_max_wav_bytes);
     try {
         return wav_as_16k_mono(bytes);
     } catch (const std::exception& e) {

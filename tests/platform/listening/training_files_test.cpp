@@ -2,6 +2,9 @@
 // must pass, and both forms of the acoustic model's mixture weights.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/listening/file_bytes.h"
 #include "platform/listening/mixture_weights.h"
 #include "platform/listening/wav_file.h"
 #include "platform/voice_training.h"
@@ -261,6 +265,32 @@ TEST_F(MixtureWeightFiles, BothFormsKeepTheWeightsTheCompactOneToItsStep) {
 
 // A profile's files are checked against the general model's by their sizes before the
 // decoder, which ends the process on a file it cannot read, is given them.
+// What is not a regular file is refused before it is opened: a FIFO would wait for a writer.
+TEST_F(MixtureWeightFiles, OnlyARegularFileWithinTheBoundIsRead) {
+    EXPECT_EQ(file_bytes(write("small", "abc"), 1u << 20), "abc");
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {m_dir.string(), "cannot be opened"},
+        {path("missing"), "cannot be opened"},
+        {write("large", std::string((1u << 20) + 1, 'x')), "it is larger than 1 MiB"},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    cases.push_back({path("fifo"), "cannot be opened"});
+#endif
+    for (const auto& c : cases) {
+        try {
+            file_bytes(c.path, 1u << 20);
+            ADD_FAILURE() << c.path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.path + ": " + c.message);
+        }
+    }
+}
+
 TEST_F(MixtureWeightFiles, SizesAreReadFromTheHeaderAndMustMatchWhatTheFileHolds) {
     write_mixture_weights(path("weights"), small_weights());
     EXPECT_EQ(s3_sizes(path("weights")), (std::vector<std::uint32_t>{5, 2, 4, 40}));
