@@ -40,9 +40,9 @@ struct FeDeleter {
 // training hears exactly what decoding will.
 class FrontEnd {
   public:
-    explicit FrontEnd(const std::string& acoustic) {
+    explicit FrontEnd(const std::map<std::string, std::string>& settings) {
         std::vector<std::string> words = {"mavu"};
-        for (const auto& [name, value] : feature_settings(acoustic)) {
+        for (const auto& [name, value] : settings) {
             words.push_back(name);
             words.push_back(value);
         }
@@ -192,7 +192,8 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
     const std::string acoustic = general.acoustic;
 
     tell(0.0, "reading the recordings");
-    FrontEnd front_end(acoustic);
+    const auto settings = feature_settings(acoustic);
+    FrontEnd front_end(settings);
     std::string control, transcript;
     for (std::size_t i = 0; i < recordings.size(); ++i) {
         const std::string id = std::to_string(i + 1);
@@ -232,7 +233,6 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
                     {"-lsnfn", at("transcript")},
                     {"-cepdir", utf8_of(work / "features")},
                     {"-cepext", "mfc"}};
-    const auto settings = feature_settings(acoustic);
     for (const char* name : {"-feat", "-svspec", "-cmn", "-agc", "-varnorm"})
         if (const auto it = settings.find(name); it != settings.end())
             reading.emplace_back(name, it->second);
