@@ -11,7 +11,7 @@ cleanup() {
 trap cleanup EXIT
 cd "$dir" || exit 1
 touch loading.png Mavu_logo.png Mavu_logo.ico microphone.png
-export XDG_CACHE_HOME=$dir/cache
+export XDG_CACHE_HOME=$dir/cache XDG_DATA_HOME=$dir/data
 pactl set-default-source mavu_other.monitor >/dev/null
 
 # wait_for SECONDS COMMAND...: polls until the command succeeds.
