@@ -56,18 +56,12 @@ void on_sink_input(pa_context*, const pa_sink_input_info* info, int eol, void* u
                                  property(info->proplist, PA_PROP_APPLICATION_PROCESS_HOST)});
 }
 
-struct VolumeRequest {
-    bool found = false;
-    bool writable = false;
-    pa_cvolume volume{};
-};
-
 void on_volume(pa_context*, const pa_sink_input_info* info, int eol, void* userdata) {
     if (eol || !info) return;
-    auto* request = static_cast<VolumeRequest*>(userdata);
-    request->found = true;
-    request->writable = info->has_volume && info->volume_writable;
-    request->volume = info->volume;
+    auto* stream = static_cast<PulseAudioSessions::Stream*>(userdata);
+    stream->volume_known = true;
+    stream->writable = info->has_volume && info->volume_writable;
+    stream->volume = info->volume;
 }
 
 }  // namespace
@@ -103,16 +97,16 @@ std::vector<platform::AudioSession> PulseAudioSessions::list() {
     return sessions;
 }
 
-std::pair<std::uint64_t, std::vector<std::uint32_t>> PulseAudioSessions::streams_of(
+std::pair<std::uint64_t, std::vector<PulseAudioSessions::Stream>> PulseAudioSessions::streams_of(
     const platform::AudioSession& session) {
     const std::uint64_t now = m_connection->generation();
     {
         std::lock_guard lock(m_lock);
         const auto found = m_listed.find({session.id, session.name});
         // A session this instance has not listed is taken as an index of the connection now.
-        if (found == m_listed.end()) return {now, {session.id}};
+        if (found == m_listed.end()) return {now, {Stream{session, {}, {}}}};
         const Listed& listed = found->second;
-        if (listed.generation == now) return {now, {session.id}};
+        if (listed.generation == now) return {now, {listed.stream}};
         if (listed.resolved_generation == now) return {now, listed.resolved};
     }
     // Listed on an earlier connection: the server may have been restarted and given the index
@@ -120,52 +114,89 @@ std::pair<std::uint64_t, std::vector<std::uint32_t>> PulseAudioSessions::streams
     auto [generation, streams] = this->streams();
     std::lock_guard lock(m_lock);
     Listed& listed = m_listed[{session.id, session.name}];
-    std::vector<std::uint32_t> indexes;
+    std::vector<Stream> found;
     for (const auto& stream : streams)
         if (stream.session.name == listed.stream.session.name &&
             stream.process_id == listed.stream.process_id &&
             stream.process_host == listed.stream.process_host)
-            indexes.push_back(stream.session.id);
+            found.push_back(stream);
     listed.resolved_generation = generation;
-    listed.resolved = indexes;
-    return {generation, indexes};
+    listed.resolved = found;
+    return {generation, found};
 }
 
 void PulseAudioSessions::set_volume(const platform::AudioSession& session, double volume) {
-    if (!(volume >= 0.0 && volume <= 1.0))
-        throw std::invalid_argument("Session volume must be between 0 and 1");
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto [generation, indexes] = streams_of(session);
-        bool current = true;
-        for (const std::uint32_t index : indexes)
-            if (!(current = set_stream_volume(generation, index, session.name, volume))) break;
-        if (current) return;
-    }
-    const std::string what = "PulseAudio: the connection was made again twice while setting ";
-    throw std::runtime_error(what + "the volume of " + session.name);
+    set_volumes({{session, volume}});
 }
 
-bool PulseAudioSessions::set_stream_volume(std::uint64_t generation, std::uint32_t index,
-                                           const std::string& name, double volume) {
-    VolumeRequest request;
-    if (!m_connection->run_on(generation, [&](pa_context* c) {
-            return pa_context_get_sink_input_info(c, index, on_volume, &request);
-        }))
-        return false;
-    if (!request.found) return true;  // the stream has ended
-    if (!request.writable) throw std::runtime_error("The volume of " + name + " cannot be set");
-    const auto level = static_cast<pa_volume_t>(std::lround(volume * PA_VOLUME_NORM));
-    pa_cvolume target = request.volume;
-    pa_cvolume_scale(&target, level);
-    SuccessResult result;
-    if (!m_connection->run_on(generation, [&](pa_context* c) {
-            return pa_context_set_sink_input_volume(c, index, &target, store_success, &result);
-        }))
-        return false;
-    // Ending between the two requests is the same as having ended before them.
-    if (!result.success && result.error != PA_ERR_NOENTITY)
-        throw std::runtime_error("Cannot set the volume of " + name + ": " +
-                                 pa_strerror(result.error));
+void PulseAudioSessions::set_volumes(const std::vector<platform::SessionVolume>& changes) {
+    for (const auto& change : changes)
+        if (!(change.volume >= 0.0 && change.volume <= 1.0))
+            throw std::invalid_argument("Session volume must be between 0 and 1");
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (try_set_volumes(changes)) return;
+    const std::string what = "PulseAudio: the connection was made again twice while setting ";
+    throw std::runtime_error(what + "the volume of " +
+                             (changes.size() == 1 ? changes[0].session.name : "the sessions"));
+}
+
+bool PulseAudioSessions::try_set_volumes(const std::vector<platform::SessionVolume>& changes) {
+    struct Target {
+        Stream stream;
+        double volume;
+        SuccessResult result;
+    };
+    std::vector<Target> targets;
+    std::optional<std::uint64_t> generation;
+    for (const auto& change : changes) {
+        auto [now, streams] = streams_of(change.session);
+        if (generation && now != *generation) return false;
+        generation = now;
+        for (auto& stream : streams) targets.push_back({std::move(stream), change.volume, {}});
+    }
+    if (targets.empty()) return true;
+
+    // Each stream's channels and balance are read first: the sessions were listed long ago,
+    // and the user may have changed a balance since. All the reads go together, then all the
+    // sets: two round trips for any number of streams.
+    std::vector<PulseConnection::Request> requests;
+    for (auto& target : targets)
+        requests.push_back(
+            [index = target.stream.session.id, stream = &target.stream](pa_context* c) {
+                return pa_context_get_sink_input_info(c, index, on_volume, stream);
+            });
+    if (!m_connection->run_all_on(*generation, requests)) return false;
+
+    requests.clear();
+    const Target* refused = nullptr;
+    for (auto& target : targets) {
+        // A stream that ended before it was asked about is the same as one that ended before
+        // it was listed.
+        if (!target.stream.volume_known) continue;
+        if (!target.stream.writable) {
+            if (!refused) refused = &target;
+            continue;
+        }
+        pa_cvolume volume = target.stream.volume;
+        pa_cvolume_scale(&volume,
+                         static_cast<pa_volume_t>(std::lround(target.volume * PA_VOLUME_NORM)));
+        requests.push_back(
+            [index = target.stream.session.id, volume, result = &target.result](pa_context* c) {
+                return pa_context_set_sink_input_volume(c, index, &volume, store_success, result);
+            });
+    }
+    if (!requests.empty() && !m_connection->run_all_on(*generation, requests)) return false;
+    for (const auto& target : targets) {
+        if (&target == refused)
+            throw std::runtime_error("The volume of " + target.stream.session.name +
+                                     " cannot be set");
+        // Ending between the listing and the request is the same as having ended before it.
+        const auto error = target.result.error;
+        if (target.stream.volume_known && target.stream.writable && !target.result.success &&
+            error != PA_ERR_NOENTITY)
+            throw std::runtime_error("Cannot set the volume of " + target.stream.session.name +
+                                     ": " + pa_strerror(error));
+    }
     return true;
 }
 

@@ -36,11 +36,21 @@ class PulseAudioSessions final : public platform::AudioSessions {
     /// stream's volume cannot be set. Safe from every thread.
     void set_volume(const platform::AudioSession& session, double volume) override;
 
+    /// As set_volume for each, with the requests of each kind sent before any answer is waited
+    /// for: one round trip reads every stream's volume, one sets them all. A stream that refuses a
+    /// volume does not keep the others from getting theirs; the first failure, in the order
+    /// given, is thrown once all were sent.
+    void set_volumes(const std::vector<platform::SessionVolume>& changes) override;
+
     /// A stream as listed, with what identifies its program across connections.
     struct Stream {
         platform::AudioSession session;
         std::optional<std::string> process_id;
         std::optional<std::string> process_host;
+        /// The volume as the server told it just before a change (channels and balance).
+        bool volume_known = false;
+        bool writable = false;
+        pa_cvolume volume{};
     };
 
   private:
@@ -48,17 +58,16 @@ class PulseAudioSessions final : public platform::AudioSessions {
         std::uint64_t generation = 0;  ///< of the connection the index was learnt on
         Stream stream;
         std::uint64_t resolved_generation = 0;  ///< of the streams looked up afresh, if any
-        std::vector<std::uint32_t> resolved;
+        std::vector<Stream> resolved;
     };
 
     /// The default sink's streams now, and the generation of the connection they are from.
     std::pair<std::uint64_t, std::vector<Stream>> streams();
-    /// The sink input indexes a session stands for now, and their generation.
-    std::pair<std::uint64_t, std::vector<std::uint32_t>> streams_of(
-        const platform::AudioSession& session);
-    /// false when the connection was made again since generation (nothing was set).
-    bool set_stream_volume(std::uint64_t generation, std::uint32_t index, const std::string& name,
-                           double volume);
+    /// The streams a session stands for now, and their generation.
+    std::pair<std::uint64_t, std::vector<Stream>> streams_of(const platform::AudioSession& session);
+    /// false when the connection was made again before every request went (then none of those
+    /// left went; the caller starts again).
+    bool try_set_volumes(const std::vector<platform::SessionVolume>& changes);
 
     std::shared_ptr<PulseConnection> m_connection;
     std::mutex m_lock;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace mavu::linux_backend {
 namespace {
@@ -176,8 +177,7 @@ void PulseConnection::fail(const std::string& what) {
     throw std::runtime_error("PulseAudio: " + what + ": " + reason);
 }
 
-bool PulseConnection::run_locked(const std::uint64_t* generation,
-                                 const std::function<pa_operation*(pa_context*)>& start,
+bool PulseConnection::run_locked(const std::uint64_t* generation, std::span<const Request> starts,
                                  std::uint64_t* answered_on) {
     pa_threaded_mainloop_lock(m_loop);
     bool ready = false;
@@ -193,30 +193,51 @@ bool PulseConnection::run_locked(const std::uint64_t* generation,
         return false;
     }
     *answered_on = m_generation;
-    pa_operation* operation = start(m_context);
-    if (!operation) fail("request refused");
-    // The state callback, set before the loop can run the request, wakes us when it is done
-    // or cancelled (a lost connection cancels every request).
-    pa_operation_set_state_callback(operation, on_operation_state, m_loop);
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+    // Every request is sent before any answer is waited for: a batch costs one round trip.
+    std::vector<pa_operation*> operations;
+    operations.reserve(starts.size());
+    for (const auto& start : starts) {
+        pa_operation* operation = start(m_context);
+        if (!operation) {
+            // The callbacks of those sent write into the caller's frame, which is about to go.
+            for (pa_operation* sent : operations) {
+                pa_operation_cancel(sent);
+                pa_operation_unref(sent);
+            }
+            fail("request refused");
+        }
+        // The state callback, set before the loop can run the request, wakes us when it is
+        // done or cancelled (a lost connection cancels every request).
+        pa_operation_set_state_callback(operation, on_operation_state, m_loop);
+        operations.push_back(operation);
+    }
+    const auto running = [](pa_operation* o) {
+        return pa_operation_get_state(o) == PA_OPERATION_RUNNING;
+    };
+    while (std::any_of(operations.begin(), operations.end(), running))
         pa_threaded_mainloop_wait(m_loop);
-    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    pa_operation_unref(operation);
+    const bool done = std::all_of(operations.begin(), operations.end(), [](pa_operation* o) {
+        return pa_operation_get_state(o) == PA_OPERATION_DONE;
+    });
+    for (pa_operation* operation : operations) pa_operation_unref(operation);
     if (!done) fail("connection lost");
     pa_threaded_mainloop_unlock(m_loop);
     return true;
 }
 
-std::uint64_t PulseConnection::run(const std::function<pa_operation*(pa_context*)>& start) {
+std::uint64_t PulseConnection::run(const Request& start) {
     std::uint64_t answered_on = 0;
-    run_locked(nullptr, start, &answered_on);
+    run_locked(nullptr, std::span(&start, 1), &answered_on);
     return answered_on;
 }
 
-bool PulseConnection::run_on(std::uint64_t generation,
-                             const std::function<pa_operation*(pa_context*)>& start) {
+bool PulseConnection::run_on(std::uint64_t generation, const Request& start) {
+    return run_all_on(generation, std::span(&start, 1));
+}
+
+bool PulseConnection::run_all_on(std::uint64_t generation, std::span<const Request> starts) {
     std::uint64_t answered_on = 0;
-    return run_locked(&generation, start, &answered_on);
+    return run_locked(&generation, starts, &answered_on);
 }
 
 void store_success(pa_context* context, int success, void* userdata) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace mavu::linux_backend {
@@ -34,13 +35,20 @@ class PulseConnection {
     /// answered on. Throws std::runtime_error when there is no connection, the request cannot
     /// be sent or the connection is lost meanwhile. Safe from every thread except the main
     /// loop's own (so never from a callback).
-    std::uint64_t run(const std::function<pa_operation*(pa_context*)>& start);
+    using Request = std::function<pa_operation*(pa_context*)>;
+    std::uint64_t run(const Request& start);
 
     /// As run, but only on the connection of the given generation: returns false without
     /// sending anything when the connection has been made again since. An index (of a stream,
     /// a sink) that the server gave on one connection may name something else after a server
     /// restart, so a request that carries one is sent with the generation it was learnt on.
-    bool run_on(std::uint64_t generation, const std::function<pa_operation*(pa_context*)>& start);
+    bool run_on(std::uint64_t generation, const Request& start);
+
+    /// As run_on for several requests, all sent before any answer is waited for, so they cost
+    /// one round trip together. The requests' callbacks have all run when it returns; when one
+    /// cannot be sent, those already sent are cancelled (their callbacks never run) and it
+    /// throws.
+    bool run_all_on(std::uint64_t generation, std::span<const Request> starts);
 
     /// 1 for the first connection, one more for every connection made again since.
     std::uint64_t generation() const { return m_generation; }
@@ -51,8 +59,7 @@ class PulseConnection {
   private:
     explicit PulseConnection(std::string client_name);
     void open();
-    bool run_locked(const std::uint64_t* generation,
-                    const std::function<pa_operation*(pa_context*)>& start,
+    bool run_locked(const std::uint64_t* generation, std::span<const Request> starts,
                     std::uint64_t* answered_on);
     bool wait_until_ready();
     void start_attempt();

@@ -5,6 +5,7 @@
 #include <pulse/volume.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -122,6 +123,38 @@ TEST_F(PulseTest, ASessionThatHasEndedIsLeftAloneWithoutAnError) {
     players(0);
     EXPECT_NO_THROW(sessions.set_volume(found[0], 0.1));
     EXPECT_NO_THROW(sessions.set_volume(found[0], 1.0));
+}
+
+TEST_F(PulseTest, SessionsSetTogetherEachGetTheirOwnVolumeAndOneThatEndedIsSkipped) {
+    ChildProcess mono(test::tone_player_argv(60));
+    ChildProcess stereo(test::tone_player_argv(60, 2));
+    auto ending = std::make_unique<ChildProcess>(test::tone_player_argv(60));
+    const auto found = players(3);
+    ASSERT_EQ(found.size(), 3u);
+    // The stereo player is the session with two channels; of the other two, the one still
+    // listed after a player ends is the one that plays on.
+    std::vector<AudioSession> one_channel;
+    AudioSession two_channels;
+    for (const auto& s : found) {
+        if (test::sink_input_volume(s.id).size() == 2)
+            two_channels = s;
+        else
+            one_channel.push_back(s);
+    }
+    ASSERT_EQ(one_channel.size(), 2u);
+    test::set_sink_input_volume(two_channels.id, {PA_VOLUME_NORM / 2, PA_VOLUME_NORM});
+    ending.reset();
+    const auto left = players(2);
+    const bool first_plays_on = std::any_of(
+        left.begin(), left.end(), [&](const auto& s) { return s.id == one_channel[0].id; });
+    if (!first_plays_on) std::swap(one_channel[0], one_channel[1]);
+    const auto ended = one_channel[1];
+    sessions.set_volumes({{one_channel[0], 0.25}, {ended, 0.5}, {two_channels, 0.5}});
+    EXPECT_EQ(test::sink_input_volume(one_channel[0].id), std::vector<std::uint32_t>{raw(0.25)});
+    const auto channels = test::sink_input_volume(two_channels.id);
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(channels[1], raw(0.5));
+    EXPECT_NEAR(channels[0], raw(0.25), 1);
 }
 
 TEST_F(PulseTest, AVolumeOutsideZeroToOneIsRefused) {
