@@ -5,7 +5,10 @@
 //     samples being handed over to PulseAudio, and the part of it inside the engine (from the
 //     engine's speak to the first samples);
 //   - the ducking overhead: the time mavu_say takes beyond the engine's speak (the designed
-//     waits of 0.2 s before and 0.8 s after, plus setting the sessions and the master volume).
+//     waits of 0.2 s before and 0.8 s after, plus setting the sessions and the master volume),
+//     before the speech and after it;
+// then what one request of each kind costs. Goals: other programs ducked at most 10 ms beyond
+// the designed 1.0 s, and the first audio at most 10 ms after the designed 0.2 s.
 // Needs a PulseAudio server: run it on a desktop, or as
 //   scripts/with_pulseaudio.sh build/bench/speech_latency_bench
 // The other programs are paplay instances playing silence, ended by their process ids.
@@ -88,7 +91,7 @@ pid_t start_silent_player() {
 }
 
 struct Figures {
-    std::vector<double> latency, engine_latency, overhead, speak;
+    std::vector<double> latency, engine_latency, overhead, before, after, speak;
 };
 
 void print_summary(const char* what, std::vector<double> values) {
@@ -147,6 +150,8 @@ int main(int argc, char** argv) {
             figures.latency.push_back(latency);
             figures.engine_latency.push_back(in_engine);
             figures.overhead.push_back(overhead);
+            figures.before.push_back(ms_between(handed_over, engine.speak_start) - 200.0);
+            figures.after.push_back(ms_between(engine.speak_end, done) - 800.0);
             std::printf("%-6d %12.1f %12.1f %12.1f %12.1f  %s\n", i + 1, latency, in_engine,
                         overhead, speak, text);
         }
@@ -157,6 +162,28 @@ int main(int argc, char** argv) {
         std::vector<double> beyond_waits;
         for (double o : figures.overhead) beyond_waits.push_back(o - 1000.0);
         print_summary("  beyond the designed 1.0 s of waits", beyond_waits);
+        print_summary("    of it before the speech (beyond 0.2 s)", figures.before);
+        print_summary("    of it after the speech (beyond 0.8 s)", figures.after);
+        std::printf("goals: beyond the designed waits <= 10 ms; first audio <= 210 ms\n");
+
+        // What each kind of request costs, for reading the overhead above.
+        std::vector<double> batch_ms, read_ms, set_ms;
+        std::vector<platform::SessionVolume> all;
+        for (const auto& s : speech.sessions()) all.push_back({s, 1.0});
+        for (int i = 0; i < 20; ++i) {
+            auto t = Steady::now();
+            sessions.set_volumes(all);
+            batch_ms.push_back(ms_between(t, Steady::now()));
+            t = Steady::now();
+            const double db = endpoint.level_db();
+            read_ms.push_back(ms_between(t, Steady::now()));
+            t = Steady::now();
+            endpoint.set_level_db(db);
+            set_ms.push_back(ms_between(t, Steady::now()));
+        }
+        print_summary("setting every session (one step)", batch_ms);
+        print_summary("reading the master volume", read_ms);
+        print_summary("setting the master volume", set_ms);
 
         speech.restore_sessions();
         for (pid_t pid : players) {

@@ -1,10 +1,15 @@
 #include "core/speech.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace mavu {
 namespace {
 
 constexpr double k_ramp_up[] = {0.1, 0.25, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
 constexpr double k_volume_boost = 20;
+// The designed wait between two steps of the ramps.
+constexpr auto k_step = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -20,7 +25,18 @@ void Speech::configure() {
 }
 
 void Speech::set_all(double volume, double own_volume) {
-    for (const auto& s : m_sessions) m_os.sessions->set_volume(s, s.own ? own_volume : volume);
+    std::vector<platform::SessionVolume> changes;
+    for (const auto& s : m_sessions) changes.push_back({s, s.own ? own_volume : volume});
+    m_os.sessions->set_volumes(changes);
+}
+
+void Speech::wait_for_step(platform::LocalTime ramp_start, int step) {
+    // Paced against the clock, so the time the requests took comes out of the waits rather
+    // than on top of them. A clock set back or forward meanwhile waits at most one step.
+    const auto left = ramp_start + step * k_step - m_os.clock->now();
+    const auto wait = std::clamp<std::chrono::microseconds>(
+        std::chrono::duration_cast<std::chrono::microseconds>(left), {}, k_step);
+    m_os.clock->sleep(std::chrono::duration<double>(wait).count());
 }
 
 void Speech::step(const std::function<void()>& change) {
@@ -30,36 +46,43 @@ void Speech::step(const std::function<void()>& change) {
 
 void Speech::say_ducked(const std::string& text) {
     try {
+        const auto down_start = m_os.clock->now();
         step([&] {
             // Marked before the first session is set, so a signal half-way through puts back
             // the sessions already turned down.
             m_turned_down = true;
             set_all(0.75, 0.75);
         });
-        m_os.clock->sleep(0.1);
+        wait_for_step(down_start, 1);
         step([&] { set_all(0.5, 0.5); });
-        m_os.clock->sleep(0.1);
+        wait_for_step(down_start, 2);
         step([&] { set_all(0.1, 1.0); });
+        double raised_db = 0;
         step([&] {
+            // Read once a reply: the lowering starts from the level the raise set, so near the
+            // top the volume ends lower than it started; that is how the volume module's
+            // scale works.
             m_master_before_db = m_os.endpoint->level_db();
-            // The lowering starts from the level read back after the raise, so near the top
-            // the volume ends lower than it started; that is how the volume module's scale
-            // works.
-            m_volume.raise_volume(k_volume_boost);
+            raised_db = m_volume.raise_volume_from(*m_master_before_db, k_volume_boost);
         });
         m_os.speech->speak(text);
+        // The ramp's time starts with the speech's end: the master's lowering, slow on a sound
+        // server that is just ending the reply's stream, comes out of the first wait.
+        const auto up_start = m_os.clock->now();
         step([&] {
-            m_volume.lower_volume(k_volume_boost);
+            m_volume.lower_volume_from(raised_db, k_volume_boost);
             m_master_before_db.reset();
         });
         for (std::size_t i = 0; i < std::size(k_ramp_up); ++i) {
             const bool last = i + 1 == std::size(k_ramp_up);
             step([&] {
+                std::vector<platform::SessionVolume> changes;
                 for (const auto& s : m_sessions)
-                    if (!s.own || last) m_os.sessions->set_volume(s, k_ramp_up[i]);
+                    if (!s.own || last) changes.push_back({s, k_ramp_up[i]});
+                m_os.sessions->set_volumes(changes);
                 if (last) m_turned_down = false;
             });
-            if (!last) m_os.clock->sleep(0.1);
+            if (!last) wait_for_step(up_start, static_cast<int>(i) + 1);
         }
     } catch (const std::exception& e) {
         m_os.log->debug(e.what());

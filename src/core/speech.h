@@ -62,6 +62,8 @@ class Speech {
   private:
     void say_ducked(const std::string& text);
     void set_all(double volume, double own_volume);
+    /// Waits until the given number of ramp steps from ramp_start have passed.
+    void wait_for_step(platform::LocalTime ramp_start, int step);
     /// Runs one volume step of a reply, unless put_back has run.
     void step(const std::function<void()>& change);
 

@@ -4,7 +4,9 @@ namespace mavu::tasks {
 namespace {
 
 void set_sessions(Services& io, double others, double own) {
-    for (const auto& s : io.speech.sessions()) io.os.sessions->set_volume(s, s.own ? own : others);
+    std::vector<platform::SessionVolume> changes;
+    for (const auto& s : io.speech.sessions()) changes.push_back({s, s.own ? own : others});
+    io.os.sessions->set_volumes(changes);
 }
 
 }  // namespace

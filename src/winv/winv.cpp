@@ -19,21 +19,35 @@ void Volume::set_volume(double level) {
     m_endpoint.set_level_db(scale(level, m_warn));
 }
 
-void Volume::set_clamped(double level) {
-    m_endpoint.set_level_db(scale(std::clamp(level, 0.0, 100.0), m_warn));
+double Volume::set_clamped(double level) {
+    const double db = scale(std::clamp(level, 0.0, 100.0), m_warn);
+    m_endpoint.set_level_db(db);
+    return db;
+}
+
+std::int64_t Volume::level_of(double db) {
+    return round_half_even(unscale(db, m_warn));
 }
 
 void Volume::raise_volume(double step) {
-    set_clamped(static_cast<double>(get_volume()) + step);
+    raise_volume_from(m_endpoint.level_db(), step);
 }
 
 void Volume::lower_volume(double step) {
-    set_clamped(static_cast<double>(get_volume()) - step);
+    lower_volume_from(m_endpoint.level_db(), step);
+}
+
+double Volume::raise_volume_from(double db, double step) {
+    return set_clamped(static_cast<double>(level_of(db)) + step);
+}
+
+double Volume::lower_volume_from(double db, double step) {
+    return set_clamped(static_cast<double>(level_of(db)) - step);
 }
 
 std::int64_t Volume::get_volume(Convert convert) {
     const double db = m_endpoint.level_db();
-    return round_half_even(convert == Convert::Yes ? unscale(db, m_warn) : db);
+    return convert == Convert::Yes ? level_of(db) : round_half_even(db);
 }
 
 }  // namespace mavu::winv

@@ -43,6 +43,10 @@ class Volume {
     void raise_volume(double step);
     /// Current level minus step, limited to 0..100.
     void lower_volume(double step);
+    /// As raise_volume and lower_volume from a level in dB the caller read or set before, so a
+    /// change of a moment ago costs no read; return the level set, in dB.
+    double raise_volume_from(double db, double step);
+    double lower_volume_from(double db, double step);
     /// The current level (or, with Convert::No, the dB level), rounded half to even. A reading
     /// the curve turns into no number (NaN, and a muted endpoint's -inf dB) reads 0, the silent
     /// end; one the curve takes past the range of 64 bits reads the largest such integer, so a
@@ -50,7 +54,8 @@ class Volume {
     std::int64_t get_volume(Convert convert = Convert::Yes);
 
   private:
-    void set_clamped(double level);
+    double set_clamped(double level);
+    std::int64_t level_of(double db);
 
     platform::MasterEndpoint& m_endpoint;
     WarningSink m_warn;

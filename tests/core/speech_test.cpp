@@ -68,6 +68,49 @@ TEST(SpeechTest, OverlappingRepliesNeverInterleave) {
               "endpoint\t-4.5434\t70\nsay\t200\tfrom the loop\nendpoint\t-8.4258\t50\n");
 }
 
+// Sessions on a server that takes 30 ms to answer each batch of changes, as a busy one does.
+struct SlowSessions : platform::AudioSessions {
+    SlowSessions(platform::AudioSessions& inner, platform::Clock& clock)
+        : inner(inner), clock(clock) {}
+    std::vector<platform::AudioSession> list() override { return inner.list(); }
+    void set_volume(const platform::AudioSession& s, double volume) override {
+        set_volumes({{s, volume}});
+    }
+    void set_volumes(const std::vector<platform::SessionVolume>& changes) override {
+        clock.sleep(0.03);
+        inner.set_volumes(changes);
+    }
+    platform::AudioSessions& inner;
+    platform::Clock& clock;
+};
+
+TEST(SpeechTest, RequestTimeComesOutOfTheRampsWaits) {
+    testing::SimFixture f("session Music\nsession self\n");
+    platform::Platform os = f.sim().services();
+    SlowSessions slow(*os.sessions, *os.clock);
+    os.sessions = &slow;
+    Services services(os, Resources{}, Settings{});
+    f.run([&] { services.speech.mavu_say(""); });
+    // Each step is answered 30 ms after it starts; the steps still start 100 ms apart, and
+    // other programs are back at full volume 0.8 s after the reply (plus the last answer).
+    EXPECT_EQ(kinds(f.trace(), {"session"}),
+              "session\tMusic\t0.75\nsession\tself\t0.75\n"
+              "session\tMusic\t0.50\nsession\tself\t0.50\n"
+              "session\tMusic\t0.10\nsession\tself\t1.00\n"
+              "session\tMusic\t0.10\nsession\tMusic\t0.25\nsession\tMusic\t0.40\n"
+              "session\tMusic\t0.50\nsession\tMusic\t0.60\nsession\tMusic\t0.70\n"
+              "session\tMusic\t0.80\nsession\tMusic\t0.90\n"
+              "session\tMusic\t1.00\nsession\tself\t1.00\n");
+    std::vector<std::string> times;
+    std::istringstream in(f.trace());
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\tsession\tMusic\t") != std::string::npos)
+            times.push_back(line.substr(0, line.find('\t')));
+    EXPECT_EQ(times,
+              (std::vector<std::string>{"0.030", "0.130", "0.230", "0.260", "0.360", "0.460",
+                                        "0.560", "0.660", "0.760", "0.860", "0.960", "1.060"}));
+}
+
 struct BrokenSessions : platform::AudioSessions {
     std::vector<platform::AudioSession> list() override { return {{1, "Music", false}}; }
     void set_volume(const platform::AudioSession&, double) override {
