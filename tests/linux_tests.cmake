@@ -50,6 +50,11 @@ if(MAVU_WITH_CURL)
   mavu_fuzz_target(transcription_reply LIBS mavu_platform_net RUNS 100000 SHORT_RUNS 5000
     CORPUS ${reply_corpus}/transcription_replies.jsonl)
   mavu_fuzz_target(speedtest_reply LIBS mavu_platform_net RUNS 100000 SHORT_RUNS 5000)
+  # In a folder of its own: it plants a false module beside itself.
+  mavu_test(http_module_test net SOURCES platform/linux/http_module_test.cpp
+    LIBS mavu_platform_net)
+  set_target_properties(http_module_test PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/http_module/bin)
 endif()
 mavu_fuzz_target(settings LIBS mavu_core RUNS 100000 SHORT_RUNS 5000
   CORPUS ${reply_corpus}/settings.txt)

@@ -22,6 +22,8 @@ expected=(
 for sound in "$build"/share/mavu/sounds/*.wav; do
   [ -e "$sound" ] && expected+=("share/mavu/sounds/$(basename "$sound")")
 done
+# The libcurl exchange, opened by the program at its first request from ../lib/mavu.
+[ -e "$build/lib/mavu/libmavu_http_curl.so" ] && expected+=(lib/mavu/libmavu_http_curl.so)
 for f in "${expected[@]}"; do [ -s "$root/$f" ] || fail "not installed: $f"; done
 [ -x "$root/bin/mavu" ] || fail "bin/mavu is not executable"
 grep -qx 'Exec=mavu' "$root/share/applications/mavu.desktop" || fail "the menu entry does not start mavu"
@@ -49,4 +51,7 @@ for f in "${expected[@]}"; do
   grep -q " \./usr/$f\$" "$work/contents.txt" || fail "not in the package: $f"
 done
 dpkg-deb -f "$deb" Package | grep -qx mavu || fail "the package is not named mavu"
+if [ -e "$build/lib/mavu/libmavu_http_curl.so" ]; then
+  dpkg-deb -f "$deb" Depends | grep -q libcurl || fail "the package does not depend on libcurl"
+fi
 echo "install: ${#expected[@]} files in place and in $(basename "$deb")"

@@ -232,13 +232,13 @@ HttpResponse exchange(const HttpRequest& request, Sink& sink) {
 
 }  // namespace
 
-HttpResponse http_request(const HttpRequest& request) {
+HttpResponse curl_http_request(const HttpRequest& request) {
     Sink sink;
     sink.keep = request.keep_body;
     return exchange(request, sink);
 }
 
-long http_stream(const HttpRequest& request, const HttpProgress& progress) {
+long curl_http_stream(const HttpRequest& request, const HttpProgress& progress) {
     Sink sink;
     sink.progress = &progress;
     return exchange(request, sink).status;

@@ -1,7 +1,9 @@
 #pragma once
 // The libcurl side of the shared HTTP helper: the easy handle every exchange on Linux is made
 // with, carrying every rule of http.h. Clients use http.h; the handle is open for tests that
-// must trust a certificate of their own.
+// must trust a certificate of their own. It is built as a module of its own
+// (libmavu_http_curl.so), which the program opens at its first request: libcurl and its TLS
+// libraries cost about 5 MB of memory that a run asking no outside service never needs.
 
 #include <curl/curl.h>
 
@@ -29,4 +31,17 @@ CurlHandle make_curl_handle(const std::string& url, const HttpLimits& limits,
 /// did not.
 const char* redirect_refusal(CURL* handle);
 
+/// http_request and http_stream over libcurl; the program reaches them through the module.
+HttpResponse curl_http_request(const HttpRequest& request);
+long curl_http_stream(const HttpRequest& request, const HttpProgress& progress);
+
+/// What the module hands the program that opens it.
+struct CurlExchange {
+    HttpResponse (*request)(const HttpRequest&);
+    long (*stream)(const HttpRequest&, const HttpProgress&);
+};
+
 }  // namespace mavu::platform::net
+
+/// The module's one entry point, looked up by name; the number changes with CurlExchange.
+extern "C" const mavu::platform::net::CurlExchange* mavu_curl_exchange_v1();
