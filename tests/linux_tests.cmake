@@ -79,6 +79,8 @@ set_tests_properties(shell.train_voice PROPERTIES LABELS unit TIMEOUT 30)
 # The shell's tests that need the desktop backends.
 if(MAVU_WITH_DESKTOP)
   mavu_test(speech_input_test unit SOURCES shell/speech_input_test.cpp LIBS mavu_shell)
+  mavu_test(recogniser_in_the_making_test unit SOURCES shell/recogniser_in_the_making_test.cpp
+    LIBS mavu_shell)
   mavu_test(train_voice_test unit SOURCES shell/train_voice_test.cpp LIBS mavu_shell)
   target_include_directories(train_voice_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform/listening)
   if(TARGET mavu_platform_listening_sphinx)

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "shell/log_file.h"
+#include "shell/recogniser_in_the_making.h"
 #include "shell/shell_parts.h"
 #include "shell/voice_training.h"
 
@@ -49,6 +50,8 @@ struct ShellParts {
     platform::StatusDisplay* terminal = nullptr;
     /// Voice training from the tray, where the desktop has it; null: no such entry.
     VoiceTrainingParts* voice_training = nullptr;
+    /// The recogniser still being made, whose first listen may wait: the window says so.
+    RecogniserInTheMaking* recogniser_in_the_making = nullptr;
 };
 
 /// What the window says once the typed phrases have ended.
@@ -124,6 +127,7 @@ class DesktopShell {
     MainWindow* m_window = nullptr;
     std::unique_ptr<platform::StatusDisplay> m_window_and_terminal;
     VoiceTrainingParts* m_voice_training;
+    RecogniserInTheMaking* m_recogniser_in_the_making;
     std::atomic<bool> m_training{false};
 };
 

@@ -45,8 +45,11 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
     static NoDisplayYet no_display;
     // The tray's voice training holds the assistant's listening while the user reads.
     static mavu::ListeningHold hold;
-    static const auto recogniser = std::make_unique<mavu::HeldRecogniser>(
-        mavu::make_recogniser(settings, std::cin, std::cerr, backend_log), hold);
+    // Made while the window shows: a first start builds the command model for seconds.
+    auto making = std::make_unique<mavu::RecogniserInTheMaking>(
+        [&] { return mavu::make_recogniser(settings, std::cin, std::cerr, backend_log); });
+    static mavu::RecogniserInTheMaking* const in_the_making = making.get();
+    static const auto recogniser = std::make_unique<mavu::HeldRecogniser>(std::move(making), hold);
     static mavu::VoiceTrainingParts training{mavu::platform::make_native_microphone,
                                              mavu::platform::train_native_voice, &hold};
     static mavu::Terminal terminal(std::cout);
@@ -55,7 +58,7 @@ class NoDisplayYet final : public mavu::platform::StatusDisplay {
     terminal.install(*platform, backend_log);
     mavu::shell::run_desktop(argc, argv, platform->services(), settings, &backend_log,
                              &terminal.display(),
-                             settings.recogniser == "offline" ? &training : nullptr);
+                             settings.recogniser == "offline" ? &training : nullptr, in_the_making);
 }
 #endif
 

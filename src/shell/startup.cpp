@@ -43,7 +43,8 @@ DesktopShell::DesktopShell(ShellParts parts)
       m_gui(*parts.gui),
       m_settings(std::move(parts.settings)),
       m_terminal(parts.terminal),
-      m_voice_training(parts.voice_training) {
+      m_voice_training(parts.voice_training),
+      m_recogniser_in_the_making(parts.recogniser_in_the_making) {
     m_os.log = &m_log;
 }
 
@@ -165,6 +166,7 @@ void DesktopShell::build_window(const Resources& pictures) {
         m_window_and_terminal = std::make_unique<TeeDisplay>(m_window->display(), m_terminal);
         m_os.display = m_window_and_terminal.get();
     }
+    if (m_recogniser_in_the_making) m_recogniser_in_the_making->show_waits_on(*m_os.display);
     try {
         m_window->build(pictures, [this] { start_listening(); });
     } catch (...) {

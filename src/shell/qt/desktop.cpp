@@ -13,13 +13,14 @@ namespace mavu::shell {
 
 void run_desktop(int& argc, char** argv, platform::Platform& os, Settings settings,
                  HeldLog* held_log, platform::StatusDisplay* terminal,
-                 VoiceTrainingParts* voice_training) {
+                 VoiceTrainingParts* voice_training,
+                 RecogniserInTheMaking* recogniser_in_the_making) {
     StdConsole console;
     CurrentDirectory folder;
     LogFile log(k_log_file_name);
     QtGui gui(argc, argv);
     DesktopShell desktop({os, &console, &folder, &log, held_log, &gui, std::move(settings),
-                          terminal, voice_training});
+                          terminal, voice_training, recogniser_in_the_making});
     platform::end_on_ending_events([&desktop](int event) { desktop.end_on_event(event); });
     const int result = desktop.run();
     std::cout.flush();
