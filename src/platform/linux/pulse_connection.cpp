@@ -180,20 +180,36 @@ void PulseConnection::fail(const std::string& what) {
 bool PulseConnection::run_locked(const std::uint64_t* generation, std::span<const Request> starts,
                                  std::uint64_t* answered_on) {
     pa_threaded_mainloop_lock(m_loop);
-    bool ready = false;
-    try {
-        ready = wait_until_ready();
-    } catch (...) {
-        pa_threaded_mainloop_unlock(m_loop);
-        throw;
+    // A server may end the connection while a request is on its way (PipeWire ends a client a
+    // moment after saying it has; a restart may come at any moment). The request goes again once on
+    // the new connection, unless it carries what the old one gave, which the caller must learn
+    // afresh.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool ready = false;
+        try {
+            ready = wait_until_ready();
+        } catch (...) {
+            pa_threaded_mainloop_unlock(m_loop);
+            throw;
+        }
+        if (!ready) fail("no connection to the server");
+        if (generation && *generation != m_generation) {
+            pa_threaded_mainloop_unlock(m_loop);
+            return false;
+        }
+        *answered_on = m_generation;
+        if (send_and_wait(starts)) {
+            pa_threaded_mainloop_unlock(m_loop);
+            return true;
+        }
+        if (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) break;
     }
-    if (!ready) fail("no connection to the server");
-    if (generation && *generation != m_generation) {
-        pa_threaded_mainloop_unlock(m_loop);
-        return false;
-    }
-    *answered_on = m_generation;
-    // Every request is sent before any answer is waited for: a batch costs one round trip.
+    fail("connection lost");
+}
+
+// Call with the loop locked. Every request is sent before any answer is waited for: a batch
+// costs one round trip. Returns false when a request was cancelled (the connection was lost).
+bool PulseConnection::send_and_wait(std::span<const Request> starts) {
     std::vector<pa_operation*> operations;
     operations.reserve(starts.size());
     for (const auto& start : starts) {
@@ -220,9 +236,7 @@ bool PulseConnection::run_locked(const std::uint64_t* generation, std::span<cons
         return pa_operation_get_state(o) == PA_OPERATION_DONE;
     });
     for (pa_operation* operation : operations) pa_operation_unref(operation);
-    if (!done) fail("connection lost");
-    pa_threaded_mainloop_unlock(m_loop);
-    return true;
+    return done;
 }
 
 std::uint64_t PulseConnection::run(const Request& start) {

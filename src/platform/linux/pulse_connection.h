@@ -32,14 +32,16 @@ class PulseConnection {
     /// connection is down, a try to connect again is started at once (or the one under way is
     /// joined) and waited for at most k_reconnect_wait, so a request during an outage fails
     /// soon and the first one after it succeeds. Returns the generation the request was
-    /// answered on. Throws std::runtime_error when there is no connection, the request cannot
-    /// be sent or the connection is lost meanwhile. Safe from every thread except the main
-    /// loop's own (so never from a callback).
+    /// answered on. A request whose connection is lost before it is answered is sent again,
+    /// once, on the connection made again. Throws std::runtime_error when there is no
+    /// connection, the request cannot be sent or the connection is lost twice. Safe from every
+    /// thread except the main loop's own (so never from a callback).
     using Request = std::function<pa_operation*(pa_context*)>;
     std::uint64_t run(const Request& start);
 
     /// As run, but only on the connection of the given generation: returns false without
-    /// sending anything when the connection has been made again since. An index (of a stream,
+    /// sending anything when the connection has been made again since, and false when the
+    /// connection is lost before the answer (nothing is sent again). An index (of a stream,
     /// a sink) that the server gave on one connection may name something else after a server
     /// restart, so a request that carries one is sent with the generation it was learnt on.
     bool run_on(std::uint64_t generation, const Request& start);
@@ -61,6 +63,7 @@ class PulseConnection {
     void open();
     bool run_locked(const std::uint64_t* generation, std::span<const Request> starts,
                     std::uint64_t* answered_on);
+    bool send_and_wait(std::span<const Request> starts);
     bool wait_until_ready();
     void start_attempt();
     void schedule_retry();

@@ -1,7 +1,11 @@
 # Tests of the Linux audio backends. Included from tests/CMakeLists.txt.
 #
 # The component tests run against a real PulseAudio daemon that scripts/with_pulseaudio.sh
-# starts for each test executable and stops afterwards; they are labelled `audio`.
+# starts for each test executable and stops afterwards; they are labelled `audio`. Where
+# PipeWire is installed they run a second time on a private PipeWire with pipewire-pulse
+# (scripts/with_pipewire.sh), the sound server of today's desktops: same sinks, same checks.
+find_program(MAVU_PIPEWIRE_PULSE pipewire-pulse)
+find_program(MAVU_WIREPLUMBER wireplumber)
 
 if(TARGET mavu_platform_linux_audio)
   set(audio_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -57,4 +61,14 @@ if(TARGET mavu_platform_linux_audio)
   add_test(NAME audio.spoken_reply_test
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pulseaudio.sh $<TARGET_FILE:spoken_reply_test>)
   set_tests_properties(audio.spoken_reply_test PROPERTIES LABELS audio TIMEOUT 180)
+
+  # The same on PipeWire. The microphone's test is not among them yet: PipeWire records a
+  # stream for a source that does not exist from the default source instead of refusing it.
+  if(MAVU_PIPEWIRE_PULSE AND MAVU_WIREPLUMBER)
+    foreach(name audio_pulse_test audio_playback_test spoken_reply_test)
+      add_test(NAME audio_pipewire.${name}
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pipewire.sh $<TARGET_FILE:${name}>)
+      set_tests_properties(audio_pipewire.${name} PROPERTIES LABELS audio TIMEOUT 180)
+    endforeach()
+  endif()
 endif()
