@@ -1,12 +1,19 @@
-// Runs a corpus of utterances through both full rule lists on the simulated platform, with the
-// trace thrown away, and prints the microseconds each utterance takes. The simulated services
-// take no real time, so the figure is the cost of matching plus the handlers' own work. Each
-// utterance is timed from the listening loop's hand-over (already normalised) to the end of
-// the list.
+// Runs a corpus of utterances through both full rule lists and prints two figures apart:
+// - matching: RuleList::match(), which finds the rules that would act without running any
+//   handler, timed for each phrase many times; the median of each phrase's times, then the
+//   median and the worst phrase against the goals;
+// - handlers: RuleList::run() on the simulated platform with the trace thrown away, so the
+//   simulated services take no real time and the figure is matching plus the handlers' own
+//   work. After each phrase the bench waits ten virtual minutes so that the tasks its handler
+//   started finish before the next phrase is timed; each round starts on a fresh platform, so
+//   tasks still waiting are dropped rather than billed to the next round.
+// Every phrase goes through both modes; phrases no rule is meant to handle are a table of
+// their own. Each utterance is timed from the listening loop's hand-over (already normalised).
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +25,7 @@
 
 namespace {
 
-const std::vector<std::string> k_corpus = {
+const std::vector<std::string> k_commands = {
     "what time is it",
     "Mavu what time is it",
     "Mavu say hello there",
@@ -57,9 +64,21 @@ const std::vector<std::string> k_corpus = {
     "divide by 4",
     "convert 5 miles to kilometres",
     "translate good morning to Spanish",
+};
+
+// Phrases no rule is meant to handle: what the assistant overhears.
+const std::vector<std::string> k_unhandled = {
     "",
     "a rather long utterance that mentions nothing any rule is listening for at all, on purpose",
+    "the cat sat on the mat",
+    "we went to the shops yesterday and bought bread",
+    "could you pass the salt",
+    "I think the meeting moved to Thursday afternoon",
 };
+
+constexpr double k_median_goal_us = 1.0;
+constexpr double k_worst_goal_us = 2.0;
+constexpr double k_settle_s = 600;  // virtual time for a phrase's tasks to finish
 
 class NullBuffer : public std::streambuf {
   protected:
@@ -67,12 +86,52 @@ class NullBuffer : public std::streambuf {
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-}  // namespace
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
 
-int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
-    // --each: also the figure of every utterance, to see which one costs.
-    const bool each = argc > 2 && std::string(argv[2]) == "--each";
+struct Phrase {
+    std::string text;  // as spoken
+    std::string said;  // normalised
+    bool meant_unhandled = false;
+};
+
+// One phrase in one mode.
+struct Result {
+    const Phrase* phrase;
+    mavu::Mode mode;
+    std::string rule;  // the handling rule's group and family, or "-"
+    std::vector<double> match_us;
+    std::vector<double> run_us;
+};
+
+const char* mode_name(mavu::Mode mode) {
+    return mode == mavu::Mode::Wake ? "wake" : "conversation";
+}
+
+std::string handling_rule(const mavu::RuleList& list, const std::string& said) {
+    for (const auto& hit : list.match(said))
+        if (hit.guard == mavu::Guard::Guarded) return hit.group + " " + hit.family;
+    return "-";
+}
+
+void time_matching(const mavu::RuleList& list, std::vector<Result>& results, int rounds) {
+    for (auto& r : results) {
+        if (r.mode != list.mode()) continue;
+        r.rule = handling_rule(list, r.phrase->said);
+        for (int i = 0; i < rounds; ++i) {
+            const auto begin = std::chrono::steady_clock::now();
+            const auto hits = list.match(r.phrase->said);
+            const std::chrono::duration<double, std::micro> spent =
+                std::chrono::steady_clock::now() - begin;
+            r.match_us.push_back(spent.count());
+        }
+    }
+}
+
+// One round of every phrase through both lists, on a fresh simulated platform.
+void time_handlers_once(std::vector<Result>& results) {
     NullBuffer null_buffer;
     std::ostream null_out(&null_buffer);
     std::istringstream empty_script("");
@@ -80,63 +139,108 @@ int main(int argc, char** argv) {
     mavu::Services services(sim.services(), mavu::Resources{}, mavu::Settings{});
     mavu::commands::Families families;
     const auto lists = mavu::commands::build_rule_lists(families);
-
-    struct Figure {
-        const char* name;
-        std::size_t rules;
-        double all_us = 0, unhandled_us = 0;
-        long all = 0, unhandled = 0;
-        std::vector<double> each_us = std::vector<double>(k_corpus.size());
-        std::vector<bool> each_handled = std::vector<bool>(k_corpus.size());
-    };
-    std::vector<Figure> figures;
-    std::vector<std::string> said;
-    for (const auto& u : k_corpus) said.push_back(mavu::normalise(u));
+    // The lists build their scanning tables on first use: not part of any phrase.
+    for (const mavu::RuleList* list : {&lists.wake, &lists.conversation}) list->match("");
     sim.clock().start_task("bench", [&] {
-        for (const mavu::RuleList* list : {&lists.wake, &lists.conversation}) {
-            const bool wake = list->mode() == mavu::Mode::Wake;
-            Figure f{wake ? "wake-mode list" : "conversation-mode list", list->rule_count()};
-            mavu::UtteranceState state;
-            for (int r = 0; r < rounds; ++r) {
-                for (std::size_t i = 0; i < k_corpus.size(); ++i) {
-                    const auto begin = std::chrono::steady_clock::now();
-                    state.said = said[i];
-                    mavu::Turn turn(state, services, list->mode());
-                    list->run(turn);
-                    const std::chrono::duration<double, std::micro> spent =
-                        std::chrono::steady_clock::now() - begin;
-                    f.all_us += spent.count();
-                    f.each_us[i] += spent.count();
-                    f.each_handled[i] = turn.handled();
-                    ++f.all;
-                    if (!turn.handled()) {
-                        f.unhandled_us += spent.count();
-                        ++f.unhandled;
-                    }
-                }
-                families = mavu::commands::Families{};
-            }
-            figures.push_back(f);
+        mavu::UtteranceState state;
+        for (auto& r : results) {
+            const mavu::RuleList& list =
+                r.mode == mavu::Mode::Wake ? lists.wake : lists.conversation;
+            const auto begin = std::chrono::steady_clock::now();
+            state.said = r.phrase->said;
+            mavu::Turn turn(state, services, list.mode());
+            list.run(turn);
+            const std::chrono::duration<double, std::micro> spent =
+                std::chrono::steady_clock::now() - begin;
+            r.run_us.push_back(spent.count());
+            sim.clock().sleep(k_settle_s);
         }
     });
     sim.clock().run_until_finished("bench");
-    std::printf("%zu utterances x %d rounds per list\n", k_corpus.size(), rounds);
-    for (const auto& f : figures) {
-        if (each)
-            for (std::size_t i = 0; i < k_corpus.size(); ++i)
-                std::printf("  %-24s %10.3f us  %s  \"%s\"\n", f.name, f.each_us[i] / rounds,
-                            f.each_handled[i] ? "handled  " : "unhandled", k_corpus[i].c_str());
+}
+
+void print_matching(const std::vector<Result>& results, int rounds) {
+    std::printf("Matching (RuleList::match, no handler runs): median of %d timings per phrase\n",
+                rounds);
+    for (const mavu::Mode mode : {mavu::Mode::Wake, mavu::Mode::Conversation}) {
+        std::vector<double> medians;
+        const Result* worst = nullptr;
+        for (const auto& r : results) {
+            if (r.mode != mode) continue;
+            medians.push_back(median(r.match_us));
+            if (!worst || medians.back() > median(worst->match_us)) worst = &r;
+        }
         std::printf(
-            "%-24s %4zu rules  %8.3f us per utterance (all), %8.3f us per utterance no rule "
-            "handles\n",
-            f.name, f.rules, f.all_us / static_cast<double>(f.all),
-            f.unhandled ? f.unhandled_us / static_cast<double>(f.unhandled) : 0.0);
+            "  %-12s median %6.3f us (goal <= %.0f)   worst %6.3f us (goal <= %.0f) \"%s\"\n",
+            mode_name(mode), median(medians), k_median_goal_us, median(worst->match_us),
+            k_worst_goal_us, worst->phrase->text.c_str());
     }
-    for (const mavu::RuleList* list : {&lists.wake, &lists.conversation}) {
-        const auto [texts, bytes] = list->index_size();
-        std::printf("%-24s %4zu texts scanned for, table of %zu KB\n",
-                    list->mode() == mavu::Mode::Wake ? "wake-mode list" : "conversation-mode list",
-                    texts, bytes / 1024);
+}
+
+void print_phrase(const Result& r) {
+    std::printf("  %9.2f us  %9.3f us  %-12s %-34s \"%s\"\n", median(r.run_us), median(r.match_us),
+                mode_name(r.mode), r.rule.c_str(), r.phrase->text.c_str());
+}
+
+void print_handlers(std::vector<const Result*> order, int rounds, bool each) {
+    std::sort(order.begin(), order.end(), [](const Result* a, const Result* b) {
+        return median(a->run_us) > median(b->run_us);
+    });
+    std::printf("\nHandlers (RuleList::run on the simulated platform): median of %d rounds\n",
+                rounds);
+    for (const mavu::Mode mode : {mavu::Mode::Wake, mavu::Mode::Conversation}) {
+        std::vector<double> all;
+        for (const auto* r : order)
+            if (r->mode == mode) all.push_back(median(r->run_us));
+        std::printf("  %-12s median %8.2f us per phrase, worst %8.2f us\n", mode_name(mode),
+                    median(all), *std::max_element(all.begin(), all.end()));
     }
+    std::printf("\n%s:\n  %9s     %9s     %-12s %-34s %s\n",
+                each ? "Every phrase, slowest first" : "Ten slowest phrases", "run", "match",
+                "mode", "handling rule (group family)", "phrase");
+    const std::size_t shown = each ? order.size() : std::min<std::size_t>(10, order.size());
+    for (std::size_t i = 0; i < shown; ++i) print_phrase(*order[i]);
+}
+
+void print_unhandled(const std::vector<Result>& results) {
+    std::printf("\nPhrases no rule is meant to handle:\n");
+    for (const auto& r : results)
+        if (r.phrase->meant_unhandled) print_phrase(r);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Rounds of the handlers; matching is cheap and runs ten times as many.
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    // --each: every phrase, not only the ten slowest.
+    const bool each = argc > 2 && std::string(argv[2]) == "--each";
+
+    std::vector<Phrase> phrases;
+    for (const auto& text : k_commands) phrases.push_back({text, mavu::normalise(text), false});
+    for (const auto& text : k_unhandled) phrases.push_back({text, mavu::normalise(text), true});
+    std::vector<Result> results;
+    for (const mavu::Mode mode : {mavu::Mode::Wake, mavu::Mode::Conversation})
+        for (const auto& p : phrases) results.push_back(Result{&p, mode, "-", {}, {}});
+
+    {
+        mavu::commands::Families families;
+        const auto lists = mavu::commands::build_rule_lists(families);
+        for (const mavu::RuleList* list : {&lists.wake, &lists.conversation}) {
+            const auto [texts, bytes] = list->index_size();
+            std::printf("%-12s list: %4zu rules, %4zu texts scanned for, table of %zu KB\n",
+                        mode_name(list->mode()), list->rule_count(), texts, bytes / 1024);
+            time_matching(*list, results, rounds * 10);
+        }
+    }
+    for (int r = 0; r < rounds; ++r) time_handlers_once(results);
+
+    std::printf("%zu phrases (%zu meant for no rule), both modes\n\n", phrases.size(),
+                k_unhandled.size());
+    print_matching(results, rounds * 10);
+    std::vector<const Result*> order;
+    for (const auto& r : results) order.push_back(&r);
+    print_handlers(order, rounds, each);
+    print_unhandled(results);
     return 0;
 }

@@ -117,7 +117,8 @@ void Pred::index_texts(TextIndex& index) {
     for (auto& p : m_parts) p.index_texts(index);
 }
 
-bool Pred::requirement(std::vector<std::size_t>& ids) const {
+bool Pred::requirement(std::vector<std::size_t>& ids,
+                       std::span<const std::uint32_t> shared_by) const {
     ids.clear();
     switch (m_kind) {
         case Kind::Has:
@@ -132,24 +133,34 @@ bool Pred::requirement(std::vector<std::size_t>& ids) const {
         case Kind::Or: {
             std::vector<std::size_t> part;
             for (const auto& p : m_parts) {
-                if (!p.requirement(part)) return false;
+                if (!p.requirement(part, shared_by)) return false;
                 ids.insert(ids.end(), part.begin(), part.end());
             }
             return true;
         }
         case Kind::And: {
-            // Any part's texts will do; the fewest are the cheapest to test for.
+            // Any part's texts will do; the ones the fewest rules share wake the fewest rules.
+            const auto cost = [&](const std::vector<std::size_t>& texts) {
+                std::uint64_t sum = 0;
+                for (const auto id : texts) sum += shared_by.empty() ? 1 : shared_by[id];
+                return sum;
+            };
             bool found = false;
             std::vector<std::size_t> part;
             for (const auto& p : m_parts) {
-                if (!p.requirement(part)) continue;
-                if (!found || part.size() < ids.size()) ids = part;
+                if (!p.requirement(part, shared_by)) continue;
+                if (!found || cost(part) < cost(ids)) ids = part;
                 found = true;
             }
             return found;
         }
     }
     return false;
+}
+
+void Pred::collect_ids(std::vector<std::size_t>& out) const {
+    if (m_id >= 0) out.push_back(static_cast<std::size_t>(m_id));
+    for (const auto& p : m_parts) p.collect_ids(out);
 }
 
 void Pred::collect_texts(std::vector<std::string>& out) const {
@@ -213,6 +224,23 @@ void RuleList::add_group(std::string name, std::vector<Run> runs) {
     m_items.emplace_back(std::move(g));
 }
 
+std::vector<std::uint32_t> RuleList::rules_sharing() const {
+    std::vector<std::uint32_t> shared_by(m_texts.text_count(), 0);
+    std::vector<std::size_t> ids;
+    for (const auto& item : m_items) {
+        const auto* g = std::get_if<Group>(&item);
+        if (!g) continue;
+        for (const auto& r : g->rules) {
+            ids.clear();
+            r.pred.collect_ids(ids);
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            for (const auto id : ids) ++shared_by[id];
+        }
+    }
+    return shared_by;
+}
+
 const RuleList::Compiled& RuleList::compiled() const {
     Lazy& lazy = *m_lazy;
     std::call_once(lazy.once, [&] {
@@ -221,13 +249,14 @@ const RuleList::Compiled& RuleList::compiled() const {
         c->index.build();
         c->rules_needing.resize(m_texts.text_count());
         c->always.assign((m_rules + 63) / 64, 0);
+        const auto shared_by = rules_sharing();
         std::vector<std::size_t> needs;
         for (const auto& item : m_items) {
             const auto* g = std::get_if<Group>(&item);
             if (!g) continue;
             for (std::size_t i = 0; i < g->rules.size(); ++i) {
                 const auto n = static_cast<std::uint32_t>(g->first + i);
-                if (!g->rules[i].pred.requirement(needs)) {
+                if (!g->rules[i].pred.requirement(needs, shared_by)) {
                     c->always[n / 64] |= std::uint64_t{1} << (n % 64);
                     continue;
                 }
@@ -349,6 +378,15 @@ std::vector<std::string> RuleList::predicate_texts() const {
     for (const auto& item : m_items)
         if (const auto* g = std::get_if<Group>(&item))
             for (const auto& r : g->rules) r.pred.collect_texts(texts);
+    return texts;
+}
+
+std::vector<std::string> RuleList::trigger_texts(std::size_t rule) const {
+    const Compiled& c = compiled();
+    std::vector<std::string> texts;
+    for (std::size_t id = 0; id < c.rules_needing.size(); ++id)
+        if (std::ranges::find(c.rules_needing[id], rule) != c.rules_needing[id].end())
+            texts.push_back(c.index.text(id));
     return texts;
 }
 

@@ -38,8 +38,14 @@ class Pred {
     /// index's hits and for requirement().
     void index_texts(TextIndex& index);
     /// Texts of the index of which the utterance must contain at least one for the predicate
-    /// to hold (after index_texts()); false when there are none, as for when().
-    bool requirement(std::vector<std::size_t>& ids) const;
+    /// to hold (after index_texts()); false when there are none, as for when(). shared_by
+    /// gives, by text id, how many rules look for the text: of an "and", the part whose texts
+    /// the fewest rules share is taken, so that a text every rule has (the wake word) does not
+    /// make every rule worth evaluating. Without it, the part with the fewest texts.
+    bool requirement(std::vector<std::size_t>& ids,
+                     std::span<const std::uint32_t> shared_by = {}) const;
+    /// Appends the index ids of the texts the predicate looks for (after index_texts()).
+    void collect_ids(std::vector<std::size_t>& out) const;
     /// Appends the texts this predicate looks for (has, eq and starts), in order.
     void collect_texts(std::vector<std::string>& out) const;
 
@@ -180,6 +186,10 @@ class RuleList {
 
     /// Every text the list's predicates look for, in list order (repeats included).
     std::vector<std::string> predicate_texts() const;
+    /// The texts of which the utterance must contain one for the rule (numbered from 0 in list
+    /// order) to be evaluated, in the order they were first added; empty when it is evaluated
+    /// for every utterance.
+    std::vector<std::string> trigger_texts(std::size_t rule) const;
 
     /// The number of distinct texts the list scans for, and the bytes of its scanning table.
     std::pair<std::size_t, std::size_t> index_size() const {
@@ -214,6 +224,8 @@ class RuleList {
         std::shared_ptr<const Compiled> compiled;
     };
     const Compiled& compiled() const;
+    /// By text id, how many rules look for the text.
+    std::vector<std::uint32_t> rules_sharing() const;
 
     enum class Visited { Unchanged, MayHaveRewritten };
     using RuleVisitor = std::function<Visited(const Group&, const Rule&)>;

@@ -44,6 +44,7 @@ class TextIndex {
     void scan(std::string_view said, TextHits& hits) const;
 
     std::size_t text_count() const { return m_texts.size(); }
+    const std::string& text(std::size_t id) const { return m_texts.at(id); }
     /// Bytes held by the transition table and the outputs.
     std::size_t table_bytes() const;
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/turn.h"
@@ -186,6 +187,48 @@ TEST_F(RulesTest, FamilyRowsMakeOneWakeRuleAndAConversationRunEach) {
     EXPECT_EQ(run(conversation, "lock it"), std::vector<std::string>{});
     EXPECT_EQ(run(conversation, "only talking"), std::vector<std::string>{"conversation only"});
     EXPECT_EQ(run(conversation, "Mavu bye"), std::vector<std::string>{});
+}
+
+TEST_F(RulesTest, AnAndRuleIsEvaluatedOnThePartTheFewestRulesShare) {
+    // The wake word is in every wake-mode row: as the trigger it would have every row
+    // evaluated for any utterance that names the assistant.
+    const bool game_on = true;
+    struct Case {
+        Pred wake;
+        std::vector<std::string> triggers;
+    };
+    const std::vector<Case> cases = {
+        {wake_and({"lights"}), {"lights"}},
+        {with_wake_word(has("music") || has("song")), {"music", "song"}},
+        {wake_and({"stop", "timer"}), {"stop"}},  // "timer" is in two rows
+        {has("timer") && has("Mavu"), {"timer"}},
+        {has("Mavu") && when([&] { return game_on; }), {"Mavu"}},
+        {has("left") && has("right"), {"left"}},  // a tie keeps the first part
+        {eq("Mavu"), {"Mavu"}},
+        {when([&] { return game_on; }), {}},
+    };
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        rows.push_back(Row{cases[i].wake, {}, note("row " + std::to_string(i))});
+    RuleList list(Mode::Wake);
+    list.add_group("W", {family_run("table", Mode::Wake, rows)});
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(list.trigger_texts(i), cases[i].triggers) << "row " << i;
+
+    // What runs stays what the predicates say.
+    for (const auto& [said, first] : std::vector<std::pair<std::string, std::string>>{
+             {"Mavu lights", "row 0"},
+             {"Mavu a song", "row 1"},
+             {"stop the timer Mavu", "row 2"},
+             {"timer Mavu", "row 3"},
+             {"Mavu", "row 4"},
+             {"left or right", "row 5"},
+             {"lights", "row 7"},
+         }) {
+        const auto ran_rows = run(list, said);
+        ASSERT_FALSE(ran_rows.empty()) << said;
+        EXPECT_EQ(ran_rows.front(), first) << said;
+    }
 }
 
 TEST_F(RulesTest, MatchNamesTheRulesThatWouldActWithoutRunningThem) {

@@ -67,10 +67,15 @@ void SimClock::enqueue(std::int64_t at_us, int id) {
     m_queue.emplace(at_us, m_seq++, id);
 }
 
+void SimClock::wait_turn(std::unique_lock<std::mutex>& lock, Task& task) {
+    task.turn.wait(
+        lock, [&] { return m_running == task.id || (m_cancelling && m_cancel_target == task.id); });
+}
+
 void SimClock::yield_and_wait(std::unique_lock<std::mutex>& lock, int id) {
     m_running = -1;
-    m_cv.notify_all();
-    m_cv.wait(lock, [&] { return m_running == id || (m_cancelling && m_cancel_target == id); });
+    m_dispatcher.notify_one();
+    wait_turn(lock, *m_tasks.at(id));
     if (m_cancelling && m_cancel_target == id) throw platform::TaskCancelled{};
 }
 
@@ -104,19 +109,19 @@ void SimClock::block_current() {
 void SimClock::wake(int task_id) {
     std::lock_guard lock(m_mutex);
     enqueue(m_now_us, task_id);
-    m_cv.notify_all();
+    m_dispatcher.notify_one();
 }
 
 void SimClock::stop_run() {
     std::lock_guard lock(m_mutex);
     m_stop = true;
-    m_cv.notify_all();
+    m_dispatcher.notify_all();
 }
 
 void SimClock::set_open(bool open) {
     std::lock_guard lock(m_mutex);
     m_open = open;
-    m_cv.notify_all();
+    m_dispatcher.notify_all();
 }
 
 void SimClock::set_real_time(bool on) {
@@ -128,7 +133,7 @@ void SimClock::finish_current(std::unique_lock<std::mutex>& lock, int id) {
     (void)lock;
     m_tasks.at(id)->finished = true;
     if (m_running == id) m_running = -1;
-    m_cv.notify_all();
+    m_dispatcher.notify_one();
 }
 
 void SimClock::start_task(std::string name, std::function<void()> body) {
@@ -142,8 +147,7 @@ void SimClock::start_task(std::string name, std::function<void()> body) {
         t_task_id = id;
         {
             std::unique_lock l(m_mutex);
-            m_cv.wait(l,
-                      [&] { return m_running == id || (m_cancelling && m_cancel_target == id); });
+            wait_turn(l, *m_tasks.at(id));
             if (m_cancelling && m_cancel_target == id) {
                 finish_current(l, id);
                 return;
@@ -162,7 +166,7 @@ void SimClock::start_task(std::string name, std::function<void()> body) {
     m_tasks.emplace(id, std::move(task));
     enqueue(m_now_us, id);
     // The dispatcher may be idle, waiting for work from another thread.
-    m_cv.notify_all();
+    m_dispatcher.notify_one();
 }
 
 std::unique_ptr<platform::Mutex> SimClock::make_mutex() {
@@ -174,7 +178,7 @@ bool SimClock::dispatch_next(std::unique_lock<std::mutex>& lock) {
         if (m_stop) return false;
         if (m_queue.empty()) {
             if (!m_open) return false;  // everything waits on something that never comes
-            m_cv.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            m_dispatcher.wait(lock, [&] { return m_stop || !m_queue.empty(); });
             continue;
         }
         const auto first = *m_queue.begin();
@@ -183,15 +187,15 @@ bool SimClock::dispatch_next(std::unique_lock<std::mutex>& lock) {
             // Let the real time pass; work that another thread brings meanwhile comes first.
             const auto deadline =
                 std::chrono::steady_clock::now() + std::chrono::microseconds(at - m_now_us);
-            if (m_cv.wait_until(lock, deadline,
-                                [&] { return m_stop || *m_queue.begin() != first; }))
+            if (m_dispatcher.wait_until(lock, deadline,
+                                        [&] { return m_stop || *m_queue.begin() != first; }))
                 continue;
         }
         m_queue.erase(m_queue.begin());
         if (m_tasks.at(id)->finished) continue;
         if (at > m_now_us) m_now_us = at;
         m_running = id;
-        m_cv.notify_all();
+        m_tasks.at(id)->turn.notify_one();
         return true;
     }
 }
@@ -204,7 +208,7 @@ int SimClock::run_until_finished(const std::string& task_name) {
         return false;
     };
     while (!target_done()) {
-        m_cv.wait(lock, [&] { return m_running == -1; });
+        m_dispatcher.wait(lock, [&] { return m_running == -1; });
         if (target_done() || !dispatch_next(lock)) break;
     }
     return drop_remaining(lock);
@@ -219,8 +223,8 @@ int SimClock::drop_remaining(std::unique_lock<std::mutex>& lock) {
         if (!task->finished) {
             ++dropped;
             m_cancel_target = id;
-            m_cv.notify_all();
-            m_cv.wait(lock, [&] { return task->finished; });
+            task->turn.notify_one();
+            m_dispatcher.wait(lock, [&] { return task->finished; });
         }
         lock.unlock();
         if (task->thread.joinable()) task->thread.join();

@@ -1,8 +1,10 @@
 #pragma once
 // Virtual time. Every task is a real thread, but only one of them runs at a time: a task runs
 // until it waits, then the task with the earliest wake-up time (ties: the one that started
-// waiting first) runs next. That makes the order of everything the assistant does depend on the
-// script alone, and an hour of waiting costs no real time.
+// waiting first) runs next. Each task waits on a condition of its own and the dispatcher on
+// another, so handing over wakes one thread, however many tasks wait. That makes the order of
+// everything the assistant does depend on the script alone, and an hour of waiting costs no real
+// time.
 
 #include <condition_variable>
 #include <cstdint>
@@ -68,9 +70,12 @@ class SimClock final : public platform::Clock {
         std::string name;
         std::thread thread;
         bool finished = false;
+        std::condition_variable turn;  // its time to run, or to unwind, has come
     };
 
     void enqueue(std::int64_t at_us, int id);
+    /// Waits on the task's own condition until it runs or is to unwind.
+    void wait_turn(std::unique_lock<std::mutex>& lock, Task& task);
     void yield_and_wait(std::unique_lock<std::mutex>& lock, int id);
     void finish_current(std::unique_lock<std::mutex>& lock, int id);
     bool dispatch_next(std::unique_lock<std::mutex>& lock);
@@ -90,7 +95,7 @@ class SimClock final : public platform::Clock {
     bool m_real_time = false;
     int m_cancel_target = -1;
     std::mutex m_mutex;
-    std::condition_variable m_cv;
+    std::condition_variable m_dispatcher;  // a task handed back, finished, or work came
     std::set<std::tuple<std::int64_t, std::uint64_t, int>> m_queue;
     std::map<int, std::unique_ptr<Task>> m_tasks;
 };
