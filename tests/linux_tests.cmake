@@ -96,6 +96,11 @@ if(MAVU_WITH_QT)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/desktop/desktop_test.sh $<TARGET_FILE:mavu>
             ${PROJECT_SOURCE_DIR}/resources/pictures ${CMAKE_CURRENT_BINARY_DIR}/artifacts)
   set_tests_properties(desktop.tray_and_window PROPERTIES LABELS desktop TIMEOUT 120)
+  # The same without a tray host: the window is the way in and out.
+  add_test(NAME desktop.no_tray
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/desktop/no_tray_test.sh $<TARGET_FILE:mavu>
+            ${PROJECT_SOURCE_DIR}/resources/pictures)
+  set_tests_properties(desktop.no_tray PROPERTIES LABELS desktop TIMEOUT 120)
 endif()
 if(MAVU_WITH_DESKTOP)
   # The real desktop mode: Quit, end of the typed input and signals.

@@ -54,6 +54,11 @@ struct ShellParts {
     RecogniserInTheMaking* recogniser_in_the_making = nullptr;
 };
 
+/// Said on the console and in the log at start on a desktop without a system tray.
+inline constexpr const char* k_no_tray =
+    "This desktop has no system tray: the window's Mavu menu has the tray's entries, and "
+    "closing the window ends Mavu";
+
 /// What the window says once the typed phrases have ended.
 inline constexpr const char* k_phrases_ended =
     "The typed phrases have ended, I can't hear you any more";
@@ -83,7 +88,8 @@ class DesktopShell {
     /// process cannot end.
     void exit_mavu();
 
-    /// The close button: the window hides, the program goes on.
+    /// The close button: the window hides, the program goes on; on a desktop without a tray it
+    /// is Quit.
     void close_window();
     /// The window search's part above the platform: hides or shows the main window once it
     /// exists and returns how many windows that was (0 or 1).
@@ -125,6 +131,7 @@ class DesktopShell {
     /// The assistant for other threads (signals), set once it is made.
     std::atomic<Assistant*> m_made{nullptr};
     MainWindow* m_window = nullptr;
+    bool m_tray_shown = true;
     std::unique_ptr<platform::StatusDisplay> m_window_and_terminal;
     VoiceTrainingParts* m_voice_training;
     RecogniserInTheMaking* m_recogniser_in_the_making;

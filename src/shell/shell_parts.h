@@ -88,8 +88,9 @@ class Gui {
     virtual std::unique_ptr<Splash> show_splash(const std::optional<std::string>& picture,
                                                 const std::string& style,
                                                 const std::string& message) = 0;
-    /// Puts the icon with its menu into the notification area.
-    virtual void start_tray(TrayMenu menu) = 0;
+    /// Puts the icon with its menu into the notification area. Returns false when the desktop
+    /// has none: the main window, made after, then carries the same menu of its own.
+    virtual bool start_tray(TrayMenu menu) = 0;
     virtual void set_window_icon(const std::string& path) = 0;
     virtual void set_quit_on_last_window_closed(bool quit) = 0;
     /// Creates the (unbuilt) main window; it lives until the process ends.

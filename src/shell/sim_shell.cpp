@@ -55,9 +55,9 @@ class SimMainWindow final : public MainWindow {
     }
     void show() override { set_visible(true); }
     void hide() override { set_visible(false); }
-    void set_closed_handler(std::function<void()> closed) override {
-        if (m_mirror) m_mirror->set_closed_handler(std::move(closed));
-    }
+    // The mirror's closing comes back through the script's route (SimGui), as close-window
+    // does; the shell's handler is reached from there.
+    void set_closed_handler(std::function<void()>) override {}
 
   private:
     void set_visible(bool visible) {
@@ -106,12 +106,12 @@ std::unique_ptr<Splash> SimGui::show_splash(const std::optional<std::string>& pi
         m_sim.trace(), m_mirror ? m_mirror->show_splash(picture, style, message) : nullptr);
 }
 
-void SimGui::start_tray(TrayMenu menu) {
+bool SimGui::start_tray(TrayMenu menu) {
     m_menu = menu;
-    if (!m_mirror) return;
+    if (!m_mirror) return true;
     // A real pick reaches the assistant the way the script's `tray` directive does.
     menu.pick = [this](const std::string& entry) { m_sim.inject(sim::Tray{entry}); };
-    m_mirror->start_tray(std::move(menu));
+    return m_mirror->start_tray(std::move(menu));
 }
 
 void SimGui::set_window_icon(const std::string& path) {

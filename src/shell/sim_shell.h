@@ -50,7 +50,7 @@ class SimGui final : public Gui {
     std::unique_ptr<Splash> show_splash(const std::optional<std::string>& picture,
                                         const std::string& style,
                                         const std::string& message) override;
-    void start_tray(TrayMenu menu) override;
+    bool start_tray(TrayMenu menu) override;
     void set_window_icon(const std::string& path) override;
     void set_quit_on_last_window_closed(bool quit) override;
     MainWindow& create_main_window() override;

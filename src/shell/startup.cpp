@@ -156,11 +156,16 @@ void DesktopShell::start_tray(const Resources& pictures) {
     menu.entries.assign(k_tray_entries.begin(), k_tray_entries.end());
     if (m_voice_training) menu.entries.insert(menu.entries.end() - 1, k_train_voice_entry);
     menu.pick = [this](const std::string& entry) { pick(entry); };
-    m_gui.start_tray(std::move(menu));
+    m_tray_shown = m_gui.start_tray(std::move(menu));
+    if (!m_tray_shown) {
+        m_console.print(k_no_tray);
+        m_log.warning(k_no_tray);
+    }
 }
 
 void DesktopShell::build_window(const Resources& pictures) {
     m_window = &m_gui.create_main_window();
+    m_window->set_closed_handler([this] { close_window(); });
     m_os.display = &m_window->display();
     if (m_terminal) {
         m_window_and_terminal = std::make_unique<TeeDisplay>(m_window->display(), m_terminal);

@@ -116,6 +116,8 @@ void DesktopShell::close_by_chords() {
 }
 
 void DesktopShell::close_window() {
+    // Without a tray nothing would bring a hidden window back: closing it is quitting.
+    if (!m_tray_shown) return pick("Quit");
     if (m_window) m_window->hide();
 }
 

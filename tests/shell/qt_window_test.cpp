@@ -9,6 +9,7 @@
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSplashScreen>
 #include <QtWidgets/QSystemTrayIcon>
 #include <filesystem>
@@ -344,6 +345,30 @@ TEST(QtGui, TrayHasItsTooltipEntriesInOrderAndPicksThem) {
     actions[1]->trigger();
     actions[4]->trigger();
     EXPECT_EQ(picked, (std::vector<std::string>{"Info", "Quit"}));
+}
+
+// Qt's offscreen platform has no system tray, as a GNOME desktop without an indicator
+// extension has none: the main window then carries the tray's menu.
+TEST(QtGui, WithoutASystemTrayTheWindowCarriesTheTraysMenu) {
+    auto& g = gui();
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    std::vector<std::string> picked;
+    TrayMenu menu{std::nullopt,
+                  "Mavu - Dozev Zavar Zavodedir",
+                  {"Open Mavu", "Info", "Help", "Open Support", "Quit"},
+                  [&](const std::string& entry) { picked.push_back(entry); }};
+    EXPECT_FALSE(g.start_tray(menu));
+    g.create_main_window();
+    const auto bar = g.main_window()->widget().menuBar()->actions();
+    ASSERT_EQ(bar.size(), 1);
+    EXPECT_EQ(bar[0]->text(), "&Mavu");
+    ASSERT_NE(bar[0]->menu(), nullptr);
+    const auto actions = bar[0]->menu()->actions();
+    ASSERT_EQ(actions.size(), 5);
+    for (int i = 0; i < actions.size(); ++i)
+        EXPECT_EQ(actions[i]->text().toStdString(), menu.entries[static_cast<std::size_t>(i)]);
+    actions[4]->trigger();
+    EXPECT_EQ(picked, std::vector<std::string>{"Quit"});
 }
 
 TEST(QtGui, SplashCarriesItsStyleAndMessagesAndClosesWithoutAWindow) {

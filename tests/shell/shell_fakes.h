@@ -19,7 +19,7 @@ class PassOnGui : public Gui {
                                         const std::string& message) override {
         return m_inner.show_splash(picture, style, message);
     }
-    void start_tray(TrayMenu menu) override { m_inner.start_tray(std::move(menu)); }
+    bool start_tray(TrayMenu menu) override { return m_inner.start_tray(std::move(menu)); }
     void set_window_icon(const std::string& path) override { m_inner.set_window_icon(path); }
     void set_quit_on_last_window_closed(bool quit) override {
         m_inner.set_quit_on_last_window_closed(quit);

@@ -9,6 +9,7 @@
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSplashScreen>
 #include <QtWidgets/QSystemTrayIcon>
 #include <chrono>
@@ -144,8 +145,9 @@ std::unique_ptr<Splash> QtGui::show_splash(const std::optional<std::string>& pic
     });
 }
 
-void QtGui::start_tray(TrayMenu menu) {
+bool QtGui::start_tray(TrayMenu menu) {
     m_tray_menu = std::move(menu);
+    m_tray_shown = QSystemTrayIcon::isSystemTrayAvailable();
     m_menu = std::make_unique<QMenu>();
     for (const auto& entry : m_tray_menu.entries) {
         QAction* action = m_menu->addAction(qstring(entry));
@@ -159,7 +161,9 @@ void QtGui::start_tray(TrayMenu menu) {
     m_tray = std::make_unique<QSystemTrayIcon>(icon);
     m_tray->setToolTip(qstring(m_tray_menu.tooltip));
     m_tray->setContextMenu(m_menu.get());
+    // Shown all the same: Qt puts it in a tray that appears later.
     m_tray->show();
+    return m_tray_shown;
 }
 
 void QtGui::set_window_icon(const std::string& path) {
@@ -181,7 +185,19 @@ void QtGui::set_quit_on_last_window_closed(bool quit) {
 
 MainWindow& QtGui::create_main_window() {
     m_window = std::make_unique<QtMainWindow>();
+    if (!m_tray_shown) add_menu_to_window();
     return *m_window;
+}
+
+// Without a tray the window is the way in and out: it carries the tray's entries.
+void QtGui::add_menu_to_window() {
+    QMenu* menu = m_window->widget().menuBar()->addMenu(QStringLiteral("&Mavu"));
+    for (const auto& entry : m_tray_menu.entries) {
+        QAction* action = menu->addAction(qstring(entry));
+        QObject::connect(action, &QAction::triggered, [this, entry] {
+            if (m_tray_menu.pick) m_tray_menu.pick(entry);
+        });
+    }
 }
 
 int QtGui::run() {

@@ -61,7 +61,9 @@ class QtGui final : public Gui {
     std::unique_ptr<Splash> show_splash(const std::optional<std::string>& picture,
                                         const std::string& style,
                                         const std::string& message) override;
-    void start_tray(TrayMenu menu) override;
+    /// Shows the icon where the desktop has a system tray; where it has none, the main window
+    /// gets the menu as a menu of its own ("Mavu") and false is returned.
+    bool start_tray(TrayMenu menu) override;
     void set_window_icon(const std::string& path) override;
     void set_quit_on_last_window_closed(bool quit) override;
     MainWindow& create_main_window() override;
@@ -84,6 +86,8 @@ class QtGui final : public Gui {
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     TrayMenu m_tray_menu;
+    bool m_tray_shown = true;
+    void add_menu_to_window();
     QIcon icon_file(const std::string& path);
     QIcon m_icon;
     std::string m_icon_path;
