@@ -43,15 +43,17 @@ PulseMicrophone::PulseMicrophone(std::string source,
 
 namespace {
 
-// 100 ms fragments: an idle listen wakes the process ten times a second. The detector still
-// decides on every 20 ms frame of what a fragment holds.
+// 50 ms fragments: an idle listen wakes the process 20 times a second. The detector still
+// decides on every 20 ms frame of what a fragment holds. With 100 ms fragments the start of a
+// phrase played into a null sink from idle was cut by about as much ("twelve" heard as "well"
+// in every run of the listening test): the sink renders a fragment ahead and the monitor loses
+// what a new stream's rewind takes back.
 constexpr std::uint32_t k_fragment_bytes =
-    PulseMicrophone::k_sample_rate / 10 * sizeof(std::int16_t);
+    PulseMicrophone::k_sample_rate / 20 * sizeof(std::int16_t);
 // The longest the server may take to answer (connecting, opening the stream): one that
 // accepts the connection and then says nothing is as good as none.
 constexpr pa_usec_t k_answer_wait = 5 * PA_USEC_PER_SEC;
-// The longest an open stream may hand over nothing; a working source sends a fragment every
-// 100 ms, silence included.
+// The longest an open stream may hand over nothing while the listen waits.
 constexpr pa_usec_t k_audio_wait = 5 * PA_USEC_PER_SEC;
 // The room heard when the microphone is checked, for the detector's noise floor.
 constexpr double k_check_seconds = 0.3;

@@ -101,6 +101,47 @@ TEST_F(MicrophoneTest, CapturesOneSpokenPhraseFromTheDefaultSource) {
         << "first loud sample at " << test::loud_span(phrase, 300).first << " of " << phrase.size();
 }
 
+// The speaker answers the moment the prompt shows, and the phrase is under way when the listen
+// opens: the listen's first frames are speech. The phrase is kept from the listen's first frame
+// to its end. (How the detector tells such a start from the room is tested with it; espeak's
+// speech varies enough that even a floor learnt from its first frame falls back within the
+// pre-roll, so this test guards the stream and the listen around the detector.)
+TEST_F(MicrophoneTest, SpeechUnderWayAsTheListenOpensIsHeardFromItsStart) {
+    const auto wav = (m_dir / "under_way.wav").string();
+    ASSERT_EQ(test::run_program({"espeak-ng", "-v", "en-us", "-w", wav,
+                                 "twelve times four plus three divided by seven"}),
+              0);
+    PulseMicrophone microphone;
+    microphone.check();
+    // Recording the room makes its sink play in real time (it renders ahead otherwise), so the
+    // speech reaches the microphone as it is played, and the recording tells how much of it
+    // was left when the listen opened.
+    test::set_default_sink(k_room);
+    test::MonitorRecorder room;
+    auto played = std::async(std::launch::async, [wav] {
+        return test::run_program({"paplay", "--device", k_room, wav});
+    });
+    constexpr auto rate = test::MonitorRecorder::k_record_rate;
+    ASSERT_TRUE(test::wait_until([&] {
+        const auto heard = room.since(0);
+        const auto first_loud = test::loud_span(heard, 3000).first;
+        return first_loud > 0 && heard.size() > first_loud + rate / 4;
+    }));
+    const auto opened_at = room.recorded();
+    const auto phrase = microphone.capture();
+    EXPECT_EQ(played.get(), 0);
+    room.stop();
+    test::set_default_sink("mavu_speakers");
+    const auto speech_ends = test::loud_span(room.since(0), 1000).second;
+    ASSERT_GT(speech_ends, opened_at + rate);
+    const double left = static_cast<double>(speech_ends - opened_at) / rate;
+    const double captured = static_cast<double>(phrase.size()) / PulseMicrophone::k_sample_rate;
+    // Loud at once, and all the speech that was left with most of the closing pause (0.7 s).
+    EXPECT_GT(test::peak(phrase, 0, PulseMicrophone::k_sample_rate / 10), 1000);
+    EXPECT_GT(captured, left + 0.5) << "speech left when the listen opened: " << left << " s";
+    EXPECT_LT(captured, left + 1.2) << "speech left when the listen opened: " << left << " s";
+}
+
 TEST_F(MicrophoneTest, TwoPhrasesAreTwoListens) {
     const auto first = spoken("what is your name");
     const auto path2 = (m_dir / "second.wav").string();
