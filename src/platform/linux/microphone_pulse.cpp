@@ -7,8 +7,10 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <memory>
+#include <thread>
 
 #include "platform/errors.h"
 #include "platform/listening/phrase_capture.h"
@@ -43,13 +45,16 @@ PulseMicrophone::PulseMicrophone(std::string source,
 
 namespace {
 
-// 50 ms fragments: an idle listen wakes the process 20 times a second. The detector still
-// decides on every 20 ms frame of what a fragment holds. With 100 ms fragments the start of a
-// phrase played into a null sink from idle was cut by about as much ("twelve" heard as "well"
-// in every run of the listening test): the sink renders a fragment ahead and the monitor loses
-// what a new stream's rewind takes back.
+// 20 ms fragments, one detector frame each, so the source runs at a 20 ms latency. With 50 or
+// 100 ms fragments the head of a phrase played into a null sink from idle was cut by about a
+// fragment ("twelve" heard as "well" in the listening test), the source's latency being the
+// fragment's.
 constexpr std::uint32_t k_fragment_bytes =
-    PulseMicrophone::k_sample_rate / 20 * sizeof(std::int16_t);
+    PulseMicrophone::k_sample_rate / 50 * sizeof(std::int16_t);
+// The listening thread takes the fragments that came meanwhile once every 100 ms: an idle
+// listen wakes the process ten times a second, not 50, and the detector still decides on every
+// frame.
+constexpr pa_usec_t k_read_interval = 100 * PA_USEC_PER_MSEC;
 // The longest the server may take to answer (connecting, opening the stream): one that
 // accepts the connection and then says nothing is as good as none.
 constexpr pa_usec_t k_answer_wait = 5 * PA_USEC_PER_SEC;
@@ -75,8 +80,7 @@ struct StreamDeleter {
 };
 
 // One record stream, 16 kHz mono 16-bit, on a connection and a main loop of its own that the
-// listening thread runs while it waits for audio: no second thread, no locks, one wake-up per
-// fragment.
+// listening thread runs when it reads: no second thread and no locks.
 class RecordStream final : public platform::listening::FrameSource {
   public:
     explicit RecordStream(const std::string& source) : m_loop(pa_mainloop_new()) {
@@ -91,16 +95,26 @@ class RecordStream final : public platform::listening::FrameSource {
             wait_once(deadline, "open", PA_ERR_TIMEOUT);
         }
         open_stream(source, deadline);
-        m_samples.reserve(k_fragment_bytes / sizeof(std::int16_t));
+        m_samples.reserve(k_read_interval / PA_USEC_PER_MSEC * PulseMicrophone::k_sample_rate /
+                          1000);
     }
 
     std::span<const std::int16_t> read() override {
+        const pa_usec_t due = m_last_read + k_read_interval;
+        if (const pa_usec_t now = pa_rtclock_now(); now < due)
+            std::this_thread::sleep_for(std::chrono::microseconds(due - now));
+        // Everything the server sent while the thread slept, without waiting for more.
+        while (pa_mainloop_iterate(m_loop.get(), 0, nullptr) > 0) {
+        }
         const pa_usec_t deadline = pa_rtclock_now() + k_audio_wait;
         for (;;) {
             // A lost connection fails its streams too.
             if (pa_stream_get_state(m_stream.get()) != PA_STREAM_READY) fail("read");
             take_readable();
-            if (!m_samples.empty()) return m_samples;
+            if (!m_samples.empty()) {
+                m_last_read = pa_rtclock_now();
+                return m_samples;
+            }
             wait_once(deadline, "read", PA_ERR_NODATA);
         }
     }
@@ -165,6 +179,7 @@ class RecordStream final : public platform::listening::FrameSource {
     std::unique_ptr<pa_context, ContextDeleter> m_context;
     std::unique_ptr<pa_stream, StreamDeleter> m_stream;
     std::vector<std::int16_t> m_samples;
+    pa_usec_t m_last_read = 0;
 };
 
 }  // namespace

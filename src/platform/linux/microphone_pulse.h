@@ -31,8 +31,8 @@ class PulseMicrophone final : public platform::Microphone {
     /// starts.
     void check() override;
     /// The phrase is cut by the detector (platform::listening::capture_phrase), which keeps the
-    /// room's noise floor from listen to listen; the stream hands audio over in 100 ms
-    /// fragments, read on the calling thread. No wait is unbounded: a server that stops
+    /// room's noise floor from listen to listen; the stream's audio is taken on the calling
+    /// thread, ten times a second. No wait is unbounded: a server that stops
     /// answering, or a stream that stops sending, ends the listen with an error.
     std::vector<std::int16_t> capture() override;
     unsigned sample_rate() const override { return k_sample_rate; }

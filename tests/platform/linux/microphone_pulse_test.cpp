@@ -7,12 +7,16 @@
 #include <pulse/def.h>
 #include <pulse/error.h>
 #include <sndfile.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "platform/errors.h"
@@ -192,6 +196,72 @@ TEST_F(MicrophoneTest, DeviceFailuresAreOperatingSystemErrors) {
     }
 }
 
+// A sound server that goes away during a listen, or never answers, ends it with the loop's
+// number for a microphone or server that is gone, and holds it no longer than the bounded waits
+// (5 s). (A source that goes away moves the stream to another one, as before; one whose stream
+// has nowhere to go is DeviceFailuresAreOperatingSystemErrors.)
+TEST(MicrophoneFailures, ASourceOrServerThatGoesAwayEndsTheListen) {
+    struct Case {
+        const char* name;
+        // Makes the failure ready and returns the source to listen to; the second function, run
+        // 800 ms into the listen, brings it about.
+        std::function<std::string()> prepare;
+        std::function<void()> fail;
+        const char* text;
+    };
+    std::unique_ptr<test::PulseDaemon> daemon;
+    int silent_server = -1;
+    const std::string silent_path =
+        std::filesystem::temp_directory_path() / ("mavu-silent-" + std::to_string(::getpid()));
+    const std::vector<Case> cases = {
+        {"the sound server ends",
+         [&] {
+             daemon = std::make_unique<test::PulseDaemon>();
+             return std::string();
+         },
+         [&] { daemon->stop(); }, "[Errno -9985] Device unavailable: the microphone"},
+        {"the sound server takes the connection and never answers",
+         [&] {
+             silent_server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             silent_path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+             ::unlink(silent_path.c_str());
+             EXPECT_EQ(
+                 ::bind(silent_server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+             EXPECT_EQ(::listen(silent_server, 4), 0);
+             ::setenv("PULSE_SERVER", ("unix:" + silent_path).c_str(), 1);
+             return std::string();
+         },
+         [] {}, "[Errno -9985] Device unavailable: no sound server"},
+    };
+    const std::string server = std::getenv("PULSE_SERVER") ? std::getenv("PULSE_SERVER") : "";
+    const std::string runtime =
+        std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PulseMicrophone microphone(c.prepare());
+        auto failing = std::async(std::launch::async, [&] {
+            std::this_thread::sleep_for(800ms);
+            c.fail();
+        });
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            microphone.capture();
+            ADD_FAILURE() << "the listen went on";
+        } catch (const platform::OsError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << e.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 7s);
+        failing.get();
+        daemon.reset();
+        ::setenv("PULSE_SERVER", server.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ::close(silent_server);
+    ::unlink(silent_path.c_str());
+}
+
 TEST(MicrophoneErrors, TextsCarryTheNumbersTheListeningLoopTellsApart) {
     struct Case {
         int error;
@@ -200,7 +270,7 @@ TEST(MicrophoneErrors, TextsCarryTheNumbersTheListeningLoopTellsApart) {
     for (const auto& c :
          {Case{PA_ERR_ACCESS, "[Errno -9999]"}, Case{PA_ERR_NOENTITY, "[Errno -9996]"},
           Case{PA_ERR_KILLED, "[Errno -9985]"}, Case{PA_ERR_CONNECTIONREFUSED, "[Errno -9985]"},
-          Case{PA_ERR_PROTOCOL, "[Errno -9999]"}}) {
+          Case{PA_ERR_TIMEOUT, "[Errno -9985]"}, Case{PA_ERR_PROTOCOL, "[Errno -9999]"}}) {
         const auto text = microphone_error_text(c.error, "open");
         EXPECT_EQ(text.rfind(c.number, 0), 0u) << text;
         EXPECT_NE(text.find(pa_strerror(c.error)), std::string::npos) << text;
