@@ -7,10 +7,8 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <memory>
-#include <thread>
 
 #include "platform/errors.h"
 #include "platform/listening/phrase_capture.h"
@@ -48,13 +46,11 @@ namespace {
 // 20 ms fragments, one detector frame each, so the source runs at a 20 ms latency. With 50 or
 // 100 ms fragments the head of a phrase played into a null sink from idle was cut by about a
 // fragment ("twelve" heard as "well" in the listening test), the source's latency being the
-// fragment's.
+// fragment's; taking 20 ms fragments five at a time, every 100 ms, cut the edges of voice
+// training recordings. What the change of loop saves is the threaded loop's locking and its
+// second thread.
 constexpr std::uint32_t k_fragment_bytes =
     PulseMicrophone::k_sample_rate / 50 * sizeof(std::int16_t);
-// The listening thread takes the fragments that came meanwhile once every 100 ms: an idle
-// listen wakes the process ten times a second, not 50, and the detector still decides on every
-// frame.
-constexpr pa_usec_t k_read_interval = 100 * PA_USEC_PER_MSEC;
 // The longest the server may take to answer (connecting, opening the stream): one that
 // accepts the connection and then says nothing is as good as none.
 constexpr pa_usec_t k_answer_wait = 5 * PA_USEC_PER_SEC;
@@ -95,26 +91,16 @@ class RecordStream final : public platform::listening::FrameSource {
             wait_once(deadline, "open", PA_ERR_TIMEOUT);
         }
         open_stream(source, deadline);
-        m_samples.reserve(k_read_interval / PA_USEC_PER_MSEC * PulseMicrophone::k_sample_rate /
-                          1000);
+        m_samples.reserve(k_fragment_bytes / sizeof(std::int16_t));
     }
 
     std::span<const std::int16_t> read() override {
-        const pa_usec_t due = m_last_read + k_read_interval;
-        if (const pa_usec_t now = pa_rtclock_now(); now < due)
-            std::this_thread::sleep_for(std::chrono::microseconds(due - now));
-        // Everything the server sent while the thread slept, without waiting for more.
-        while (pa_mainloop_iterate(m_loop.get(), 0, nullptr) > 0) {
-        }
         const pa_usec_t deadline = pa_rtclock_now() + k_audio_wait;
         for (;;) {
             // A lost connection fails its streams too.
             if (pa_stream_get_state(m_stream.get()) != PA_STREAM_READY) fail("read");
             take_readable();
-            if (!m_samples.empty()) {
-                m_last_read = pa_rtclock_now();
-                return m_samples;
-            }
+            if (!m_samples.empty()) return m_samples;
             wait_once(deadline, "read", PA_ERR_NODATA);
         }
     }
@@ -126,8 +112,8 @@ class RecordStream final : public platform::listening::FrameSource {
         if (!m_stream) fail("open");
         const auto unset = static_cast<std::uint32_t>(-1);
         const pa_buffer_attr attr{unset, unset, unset, unset, k_fragment_bytes};
-        // Without the adjustment the server sizes the source's own latency for the fragment
-        // and wakes as often as before, only to hold the audio back.
+        // The adjustment sets the source's latency to the fragment's; without it a null sink's
+        // monitor handed audio over in bursts of a second.
         if (pa_stream_connect_record(m_stream.get(), source.empty() ? nullptr : source.c_str(),
                                      &attr, PA_STREAM_ADJUST_LATENCY) < 0)
             fail("open");
@@ -157,8 +143,8 @@ class RecordStream final : public platform::listening::FrameSource {
         }
     }
 
-    // One pass of the main loop: waits for the server until something arrives or the deadline,
-    // and then fails with timeout_error.
+    // One pass of the main loop: waits until the server sends something, at most until the
+    // deadline; once it has passed, fails with timeout_error.
     void wait_once(pa_usec_t deadline, const char* stage, int timeout_error) {
         const pa_usec_t now = pa_rtclock_now();
         if (now >= deadline) throw platform::OsError(microphone_error_text(timeout_error, stage));
@@ -179,7 +165,6 @@ class RecordStream final : public platform::listening::FrameSource {
     std::unique_ptr<pa_context, ContextDeleter> m_context;
     std::unique_ptr<pa_stream, StreamDeleter> m_stream;
     std::vector<std::int16_t> m_samples;
-    pa_usec_t m_last_read = 0;
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ class PulseMicrophone final : public platform::Microphone {
     void check() override;
     /// The phrase is cut by the detector (platform::listening::capture_phrase), which keeps the
     /// room's noise floor from listen to listen; the stream's audio is taken on the calling
-    /// thread, ten times a second. No wait is unbounded: a server that stops
+    /// thread as it comes, in 20 ms fragments. No wait is unbounded: a server that stops
     /// answering, or a stream that stops sending, ends the listen with an error.
     std::vector<std::int16_t> capture() override;
     unsigned sample_rate() const override { return k_sample_rate; }
