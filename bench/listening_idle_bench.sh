@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The whole assistant listening with the offline recogniser while nobody speaks: the share of
-# one core it uses and its resident memory. Targets: under 2 % of a core, under 150 MB.
+# one core it uses, how often it is switched in and out (its threads' voluntary and involuntary
+# context switches a second, from /proc/PID/task/*/status) and its resident memory. Goals: at
+# most 0.5 % of a core, under 150 MB.
 #   bench/listening_idle_bench.sh [MAVU [SECONDS]]
 # MAVU defaults to build/src/mavu; SECONDS (default 30) is the length of each measurement. The
 # assistant runs as `mavu --console --recogniser offline` under Xvfb and a private PulseAudio
@@ -40,20 +42,30 @@ for _ in $(seq 300); do
 done
 [ $quiet -ge 2 ] || echo "note: the assistant never went quiet after its start"
 
-measure() { # measure LABEL: CPU share over the next $seconds s, and the resident memory
-  local ticks_before ticks_after start end
+switches() { # all threads' voluntary and involuntary context switches so far
+  cat /proc/"$pid"/task/*/status 2>/dev/null |
+    awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {n += $2} END {print n}'
+}
+
+measure() { # measure LABEL: CPU share and switches a second over the next $seconds s, and memory
+  local ticks_before ticks_after switches_before switches_after start end
   ticks_before=$(ticks)
+  switches_before=$(switches)
   start=$(date +%s.%N)
   sleep "$seconds"
   ticks_after=$(ticks)
+  switches_after=$(switches)
   end=$(date +%s.%N)
   python3 - "$1" "$ticks_before" "$ticks_after" "$start" "$end" "$(getconf CLK_TCK)" \
-    "$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" "$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")" <<'PY'
+    "$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" "$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")" \
+    "$switches_before" "$switches_after" <<'PY'
 import sys
-label, t0, t1, s0, s1, hz, rss, hwm = sys.argv[1:]
-cpu = (int(t1) - int(t0)) / int(hz) / (float(s1) - float(s0)) * 100
-print("%-34s CPU %5.2f %% of a core   resident %6.1f MB (peak %6.1f MB)" % (
-    label, cpu, int(rss) * 1024 / 1e6, int(hwm) * 1024 / 1e6))
+label, t0, t1, s0, s1, hz, rss, hwm, c0, c1 = sys.argv[1:]
+seconds = float(s1) - float(s0)
+cpu = (int(t1) - int(t0)) / int(hz) / seconds * 100
+print("%-34s CPU %5.2f %% of a core (goal <= 0.50 %%)   %6.1f context switches/s   "
+      "resident %6.1f MB (peak %6.1f MB; goal < 150 MB)" % (
+          label, cpu, (int(c1) - int(c0)) / seconds, int(rss) * 1024 / 1e6, int(hwm) * 1024 / 1e6))
 PY
 }
 

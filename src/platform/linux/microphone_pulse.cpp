@@ -1,22 +1,19 @@
 #include "platform/linux/microphone_pulse.h"
 
 #include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/mainloop.h>
+#include <pulse/rtclock.h>
+#include <pulse/stream.h>
+#include <pulse/timeval.h>
 
-#include <array>
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "platform/errors.h"
 #include "platform/listening/phrase_capture.h"
 
 namespace mavu::linux_backend {
-namespace {
-
-struct SimpleDeleter {
-    void operator()(pa_simple* s) const { pa_simple_free(s); }
-};
-
-}  // namespace
 
 std::string microphone_error_text(int pa_error, const std::string& stage) {
     const std::string reason = std::string(pa_strerror(pa_error)) + " (PulseAudio, " + stage + ")";
@@ -31,6 +28,7 @@ std::string microphone_error_text(int pa_error, const std::string& stage) {
         case PA_ERR_NODATA:
             return "[Errno -9985] Device unavailable: the microphone went away: " + reason;
         case PA_ERR_CONNECTIONREFUSED:
+        case PA_ERR_TIMEOUT:
             return "[Errno -9985] Device unavailable: no sound server: " + reason;
         default:
             return "[Errno -9999] Unanticipated host error: " + reason;
@@ -45,50 +43,140 @@ PulseMicrophone::PulseMicrophone(std::string source,
 
 namespace {
 
-std::unique_ptr<pa_simple, SimpleDeleter> open_record_stream(const std::string& source,
-                                                             std::size_t chunk_bytes) {
-    const pa_sample_spec format{PA_SAMPLE_S16NE, PulseMicrophone::k_sample_rate, 1};
-    // Fragments of one chunk: the server hands audio over as it comes, and an idle listen wakes
-    // the process 50 times a second, no more.
-    const std::uint32_t unset = static_cast<std::uint32_t>(-1);
-    const pa_buffer_attr attr{unset, unset, unset, unset, static_cast<std::uint32_t>(chunk_bytes)};
-    int error = 0;
-    std::unique_ptr<pa_simple, SimpleDeleter> stream(
-        pa_simple_new(nullptr, "Mavu", PA_STREAM_RECORD, source.empty() ? nullptr : source.c_str(),
-                      "Listening", &format, nullptr, &attr, &error));
-    if (!stream) throw platform::OsError(microphone_error_text(error, "open"));
-    return stream;
-}
+// 20 ms fragments, one detector frame each, so the source runs at a 20 ms latency. With 50 or
+// 100 ms fragments the head of a phrase played into a null sink from idle was cut by about a
+// fragment ("twelve" heard as "well" in the listening test), the source's latency being the
+// fragment's; taking 20 ms fragments five at a time, every 100 ms, cut the edges of voice
+// training recordings. What the change of loop saves is the threaded loop's locking and its
+// second thread.
+constexpr std::uint32_t k_fragment_bytes =
+    PulseMicrophone::k_sample_rate / 50 * sizeof(std::int16_t);
+// The longest the server may take to answer (connecting, opening the stream): one that
+// accepts the connection and then says nothing is as good as none.
+constexpr pa_usec_t k_answer_wait = 5 * PA_USEC_PER_SEC;
+// The longest an open stream may hand over nothing while the listen waits.
+constexpr pa_usec_t k_audio_wait = 5 * PA_USEC_PER_SEC;
+// The room heard when the microphone is checked, for the detector's noise floor.
+constexpr double k_check_seconds = 0.3;
 
-// 20 ms: one detector frame.
-constexpr std::size_t k_chunk = PulseMicrophone::k_sample_rate / 50;
+struct LoopDeleter {
+    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
+};
+struct ContextDeleter {
+    void operator()(pa_context* context) const {
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+};
+struct StreamDeleter {
+    void operator()(pa_stream* stream) const {
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+    }
+};
 
-// The open stream, read one chunk at a time.
+// One record stream, 16 kHz mono 16-bit, on a connection and a main loop of its own that the
+// listening thread runs when it reads: no second thread and no locks.
 class RecordStream final : public platform::listening::FrameSource {
   public:
-    explicit RecordStream(const std::string& source)
-        : m_stream(open_record_stream(source, k_chunk * sizeof(std::int16_t))) {}
+    explicit RecordStream(const std::string& source) : m_loop(pa_mainloop_new()) {
+        if (!m_loop) throw platform::OsError(microphone_error_text(PA_ERR_INTERNAL, "open"));
+        m_context.reset(pa_context_new(pa_mainloop_get_api(m_loop.get()), "Mavu"));
+        if (!m_context) throw platform::OsError(microphone_error_text(PA_ERR_INTERNAL, "open"));
+        if (pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            fail("open");
+        const pa_usec_t deadline = pa_rtclock_now() + k_answer_wait;
+        while (pa_context_get_state(m_context.get()) != PA_CONTEXT_READY) {
+            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get()))) fail("open");
+            wait_once(deadline, "open", PA_ERR_TIMEOUT);
+        }
+        open_stream(source, deadline);
+        m_samples.reserve(k_fragment_bytes / sizeof(std::int16_t));
+    }
+
     std::span<const std::int16_t> read() override {
-        int error = 0;
-        if (pa_simple_read(m_stream.get(), m_chunk.data(), sizeof(m_chunk), &error) < 0)
-            throw platform::OsError(microphone_error_text(error, "read"));
-        return m_chunk;
+        const pa_usec_t deadline = pa_rtclock_now() + k_audio_wait;
+        for (;;) {
+            // A lost connection fails its streams too.
+            if (pa_stream_get_state(m_stream.get()) != PA_STREAM_READY) fail("read");
+            take_readable();
+            if (!m_samples.empty()) return m_samples;
+            wait_once(deadline, "read", PA_ERR_NODATA);
+        }
     }
 
   private:
-    std::unique_ptr<pa_simple, SimpleDeleter> m_stream;
-    std::array<std::int16_t, k_chunk> m_chunk{};
+    void open_stream(const std::string& source, pa_usec_t deadline) {
+        const pa_sample_spec format{PA_SAMPLE_S16NE, PulseMicrophone::k_sample_rate, 1};
+        m_stream.reset(pa_stream_new(m_context.get(), "Listening", &format, nullptr));
+        if (!m_stream) fail("open");
+        const auto unset = static_cast<std::uint32_t>(-1);
+        const pa_buffer_attr attr{unset, unset, unset, unset, k_fragment_bytes};
+        // The adjustment sets the source's latency to the fragment's; without it a null sink's
+        // monitor handed audio over in bursts of a second.
+        if (pa_stream_connect_record(m_stream.get(), source.empty() ? nullptr : source.c_str(),
+                                     &attr, PA_STREAM_ADJUST_LATENCY) < 0)
+            fail("open");
+        while (pa_stream_get_state(m_stream.get()) != PA_STREAM_READY) {
+            if (!PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream.get()))) fail("open");
+            wait_once(deadline, "open", PA_ERR_TIMEOUT);
+        }
+    }
+
+    // Everything the stream holds now, into m_samples; a hole (audio the server lost) is left
+    // out.
+    void take_readable() {
+        m_samples.clear();
+        for (;;) {
+            const std::size_t readable = pa_stream_readable_size(m_stream.get());
+            if (readable == static_cast<std::size_t>(-1)) fail("read");
+            if (readable == 0) return;
+            const void* data = nullptr;
+            std::size_t bytes = 0;
+            if (pa_stream_peek(m_stream.get(), &data, &bytes) < 0) fail("read");
+            if (bytes == 0) return;
+            if (data) {
+                const auto* samples = static_cast<const std::int16_t*>(data);
+                m_samples.insert(m_samples.end(), samples, samples + bytes / sizeof(std::int16_t));
+            }
+            pa_stream_drop(m_stream.get());
+        }
+    }
+
+    // One pass of the main loop: waits until the server sends something, at most until the
+    // deadline; once it has passed, fails with timeout_error.
+    void wait_once(pa_usec_t deadline, const char* stage, int timeout_error) {
+        const pa_usec_t now = pa_rtclock_now();
+        if (now >= deadline) throw platform::OsError(microphone_error_text(timeout_error, stage));
+        const int timeout = static_cast<int>(std::min<pa_usec_t>(deadline - now, INT_MAX));
+        if (pa_mainloop_prepare(m_loop.get(), timeout) < 0 || pa_mainloop_poll(m_loop.get()) < 0 ||
+            pa_mainloop_dispatch(m_loop.get()) < 0)
+            fail(stage);
+    }
+
+    [[noreturn]] void fail(const char* stage) {
+        const int error = m_context ? pa_context_errno(m_context.get()) : PA_OK;
+        throw platform::OsError(
+            microphone_error_text(error == PA_OK ? PA_ERR_INTERNAL : error, stage));
+    }
+
+    // Declared in the order they are made; they go in the reverse one.
+    std::unique_ptr<pa_mainloop, LoopDeleter> m_loop;
+    std::unique_ptr<pa_context, ContextDeleter> m_context;
+    std::unique_ptr<pa_stream, StreamDeleter> m_stream;
+    std::vector<std::int16_t> m_samples;
 };
 
 }  // namespace
 
 void PulseMicrophone::check() {
-    open_record_stream(m_source, k_chunk * sizeof(std::int16_t));
+    RecordStream stream(m_source);
+    m_floor_dbfs = platform::listening::measure_noise_floor(stream, m_settings, k_check_seconds);
 }
 
 std::vector<std::int16_t> PulseMicrophone::capture() {
     RecordStream stream(m_source);
-    return platform::listening::capture_phrase(stream, m_settings);
+    return platform::listening::capture_phrase(stream, m_settings, m_floor_dbfs);
 }
 
 }  // namespace mavu::linux_backend

@@ -4,6 +4,7 @@
 // assistant speaks its reply, for one).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,20 @@ class PulseMicrophone final : public platform::Microphone {
     explicit PulseMicrophone(std::string source = {},
                              platform::listening::VoiceActivitySettings settings = {});
 
+    /// Also hears the room for a moment: its noise floor is where the first listen's detector
+    /// starts.
     void check() override;
-    /// The phrase is cut by the detector (platform::listening::capture_phrase); the stream is
-    /// read in 20 ms fragments, one detector frame each.
+    /// The phrase is cut by the detector (platform::listening::capture_phrase), which keeps the
+    /// room's noise floor from listen to listen; the stream's audio is taken on the calling
+    /// thread as it comes, in 20 ms fragments. No wait is unbounded: a server that stops
+    /// answering, or a stream that stops sending, ends the listen with an error.
     std::vector<std::int16_t> capture() override;
     unsigned sample_rate() const override { return k_sample_rate; }
 
   private:
     std::string m_source;
     platform::listening::VoiceActivitySettings m_settings;
+    std::optional<double> m_floor_dbfs;
 };
 
 }  // namespace mavu::linux_backend

@@ -4,6 +4,7 @@
 // its stream and hands over what it reads.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,5 +27,17 @@ class FrameSource {
 /// they are.
 std::vector<std::int16_t> capture_phrase(FrameSource& source,
                                          const VoiceActivitySettings& settings);
+
+/// As above, with the room's noise floor (dBFS) kept from listen to listen: the detector starts
+/// from floor_dbfs when it is known, and the floor it ends with is left there for the next
+/// listen (or forgotten, VoiceActivityDetector::room_floor_dbfs). A phrase that begins as the
+/// stream opens is then heard from its start.
+std::vector<std::int16_t> capture_phrase(FrameSource& source, const VoiceActivitySettings& settings,
+                                         std::optional<double>& floor_dbfs);
+
+/// Reads at least `seconds` of the source and returns the room's noise floor over them
+/// (measured_noise_floor), for the listens that follow. The source's errors pass as they are.
+std::optional<double> measure_noise_floor(FrameSource& source,
+                                          const VoiceActivitySettings& settings, double seconds);
 
 }  // namespace mavu::platform::listening

@@ -20,7 +20,8 @@ std::size_t samples_for(double seconds, unsigned rate) {
 
 }  // namespace
 
-VoiceActivityDetector::VoiceActivityDetector(const VoiceActivitySettings& settings)
+VoiceActivityDetector::VoiceActivityDetector(const VoiceActivitySettings& settings,
+                                             std::optional<double> floor_dbfs)
     : m_set(settings),
       m_frame_len(
           std::max<std::size_t>(1, samples_for(settings.frame_seconds, settings.sample_rate))),
@@ -32,6 +33,15 @@ VoiceActivityDetector::VoiceActivityDetector(const VoiceActivitySettings& settin
       m_min_voiced_frames(
           static_cast<int>(std::lround(settings.min_voiced_seconds / settings.frame_seconds))) {
     m_frame.reserve(m_frame_len);
+    if (floor_dbfs) {
+        m_floor_db = *floor_dbfs;
+        m_floor_known = true;
+    }
+}
+
+std::optional<double> VoiceActivityDetector::room_floor_dbfs() const {
+    if (!m_floor_known || m_cut) return std::nullopt;
+    return m_floor_db;
 }
 
 double VoiceActivityDetector::level_dbfs(std::span<const std::int16_t> frame) {
@@ -96,7 +106,21 @@ void VoiceActivityDetector::frame_done() {
     if (m_phrase.size() >= m_max_len) {
         m_phrase.resize(m_max_len);
         m_state = State::Done;
+        m_cut = true;
     }
+}
+
+std::optional<double> measured_noise_floor(std::span<const std::int16_t> samples,
+                                           const VoiceActivitySettings& settings) {
+    const std::size_t frame =
+        std::max<std::size_t>(1, samples_for(settings.frame_seconds, settings.sample_rate));
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + frame <= samples.size(); at += frame)
+        levels.push_back(VoiceActivityDetector::level_dbfs(samples.subspan(at, frame)));
+    if (levels.empty()) return std::nullopt;
+    const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
+    std::nth_element(levels.begin(), middle, levels.end());
+    return *middle;
 }
 
 }  // namespace mavu::platform::listening

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -37,12 +38,15 @@ struct VoiceActivitySettings {
 };
 
 /// Feed it audio in any chunk sizes; it reports when a phrase is complete. One detector serves
-/// one listen: its noise floor starts fresh.
+/// one listen. Its noise floor starts from the room's as it was last known (measured when the
+/// microphone was checked, or left by the last listen); without one it is the first frame's
+/// level, which is speech when the speaker began before the stream opened.
 class VoiceActivityDetector {
   public:
     enum class State { Waiting, Speaking, Done };
 
-    explicit VoiceActivityDetector(const VoiceActivitySettings& settings = {});
+    explicit VoiceActivityDetector(const VoiceActivitySettings& settings = {},
+                                   std::optional<double> floor_dbfs = std::nullopt);
 
     /// Consumes samples up to the end of the phrase; returns the state afterwards. Samples after
     /// the end of a phrase are not used.
@@ -52,10 +56,14 @@ class VoiceActivityDetector {
     const std::vector<std::int16_t>& phrase() const { return m_phrase; }
     /// The noise floor in dBFS, for the log.
     double noise_floor_dbfs() const { return m_floor_db; }
+    /// The floor for the next listen to start from: nothing before the first frame, and nothing
+    /// after a phrase cut at its longest length, where no pause has shown the room again.
+    std::optional<double> room_floor_dbfs() const;
+    /// The root-mean-square level of a frame in dBFS; -120 for digital silence.
+    static double level_dbfs(std::span<const std::int16_t> frame);
 
   private:
     void frame_done();
-    static double level_dbfs(std::span<const std::int16_t> frame);
 
     VoiceActivitySettings m_set;
     std::size_t m_frame_len;
@@ -73,6 +81,12 @@ class VoiceActivityDetector {
     bool m_floor_known = false;
     int m_quiet_frames = 0;
     int m_voiced_frames = 0;
+    bool m_cut = false;
 };
+
+/// The noise floor of a stretch of the room's sound in dBFS: the median level of its frames, so
+/// a knock or a word in it does not lift the floor. Nothing when it is shorter than a frame.
+std::optional<double> measured_noise_floor(std::span<const std::int16_t> samples,
+                                           const VoiceActivitySettings& settings = {});
 
 }  // namespace mavu::platform::listening

@@ -7,12 +7,16 @@
 #include <pulse/def.h>
 #include <pulse/error.h>
 #include <sndfile.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "platform/errors.h"
@@ -101,6 +105,47 @@ TEST_F(MicrophoneTest, CapturesOneSpokenPhraseFromTheDefaultSource) {
         << "first loud sample at " << test::loud_span(phrase, 300).first << " of " << phrase.size();
 }
 
+// The speaker answers the moment the prompt shows, and the phrase is under way when the listen
+// opens: the listen's first frames are speech. The phrase is kept from the listen's first frame
+// to its end. (How the detector tells such a start from the room is tested with it; espeak's
+// speech varies enough that even a floor learnt from its first frame falls back within the
+// pre-roll, so this test guards the stream and the listen around the detector.)
+TEST_F(MicrophoneTest, SpeechUnderWayAsTheListenOpensIsHeardFromItsStart) {
+    const auto wav = (m_dir / "under_way.wav").string();
+    ASSERT_EQ(test::run_program({"espeak-ng", "-v", "en-us", "-w", wav,
+                                 "twelve times four plus three divided by seven"}),
+              0);
+    PulseMicrophone microphone;
+    microphone.check();
+    // Recording the room makes its sink play in real time (it renders ahead otherwise), so the
+    // speech reaches the microphone as it is played, and the recording tells how much of it
+    // was left when the listen opened.
+    test::set_default_sink(k_room);
+    test::MonitorRecorder room;
+    auto played = std::async(std::launch::async, [wav] {
+        return test::run_program({"paplay", "--device", k_room, wav});
+    });
+    constexpr auto rate = test::MonitorRecorder::k_record_rate;
+    ASSERT_TRUE(test::wait_until([&] {
+        const auto heard = room.since(0);
+        const auto first_loud = test::loud_span(heard, 3000).first;
+        return first_loud > 0 && heard.size() > first_loud + rate / 4;
+    }));
+    const auto opened_at = room.recorded();
+    const auto phrase = microphone.capture();
+    EXPECT_EQ(played.get(), 0);
+    room.stop();
+    test::set_default_sink("mavu_speakers");
+    const auto speech_ends = test::loud_span(room.since(0), 1000).second;
+    ASSERT_GT(speech_ends, opened_at + rate);
+    const double left = static_cast<double>(speech_ends - opened_at) / rate;
+    const double captured = static_cast<double>(phrase.size()) / PulseMicrophone::k_sample_rate;
+    // Loud at once, and all the speech that was left with most of the closing pause (0.7 s).
+    EXPECT_GT(test::peak(phrase, 0, PulseMicrophone::k_sample_rate / 10), 1000);
+    EXPECT_GT(captured, left + 0.5) << "speech left when the listen opened: " << left << " s";
+    EXPECT_LT(captured, left + 1.2) << "speech left when the listen opened: " << left << " s";
+}
+
 TEST_F(MicrophoneTest, TwoPhrasesAreTwoListens) {
     const auto first = spoken("what is your name");
     const auto path2 = (m_dir / "second.wav").string();
@@ -151,6 +196,72 @@ TEST_F(MicrophoneTest, DeviceFailuresAreOperatingSystemErrors) {
     }
 }
 
+// A sound server that goes away during a listen, or never answers, ends it with the loop's
+// number for a microphone or server that is gone, and holds it no longer than the bounded waits
+// (5 s). (A source that goes away moves the stream to another one, as before; one whose stream
+// has nowhere to go is DeviceFailuresAreOperatingSystemErrors.)
+TEST(MicrophoneFailures, ASourceOrServerThatGoesAwayEndsTheListen) {
+    struct Case {
+        const char* name;
+        // Makes the failure ready and returns the source to listen to; the second function, run
+        // 800 ms into the listen, brings it about.
+        std::function<std::string()> prepare;
+        std::function<void()> fail;
+        const char* text;
+    };
+    std::unique_ptr<test::PulseDaemon> daemon;
+    int silent_server = -1;
+    const std::string silent_path =
+        std::filesystem::temp_directory_path() / ("mavu-silent-" + std::to_string(::getpid()));
+    const std::vector<Case> cases = {
+        {"the sound server ends",
+         [&] {
+             daemon = std::make_unique<test::PulseDaemon>();
+             return std::string();
+         },
+         [&] { daemon->stop(); }, "[Errno -9985] Device unavailable: the microphone"},
+        {"the sound server takes the connection and never answers",
+         [&] {
+             silent_server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             silent_path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+             ::unlink(silent_path.c_str());
+             EXPECT_EQ(
+                 ::bind(silent_server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+             EXPECT_EQ(::listen(silent_server, 4), 0);
+             ::setenv("PULSE_SERVER", ("unix:" + silent_path).c_str(), 1);
+             return std::string();
+         },
+         [] {}, "[Errno -9985] Device unavailable: no sound server"},
+    };
+    const std::string server = std::getenv("PULSE_SERVER") ? std::getenv("PULSE_SERVER") : "";
+    const std::string runtime =
+        std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PulseMicrophone microphone(c.prepare());
+        auto failing = std::async(std::launch::async, [&] {
+            std::this_thread::sleep_for(800ms);
+            c.fail();
+        });
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            microphone.capture();
+            ADD_FAILURE() << "the listen went on";
+        } catch (const platform::OsError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << e.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 7s);
+        failing.get();
+        daemon.reset();
+        ::setenv("PULSE_SERVER", server.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ::close(silent_server);
+    ::unlink(silent_path.c_str());
+}
+
 TEST(MicrophoneErrors, TextsCarryTheNumbersTheListeningLoopTellsApart) {
     struct Case {
         int error;
@@ -159,7 +270,7 @@ TEST(MicrophoneErrors, TextsCarryTheNumbersTheListeningLoopTellsApart) {
     for (const auto& c :
          {Case{PA_ERR_ACCESS, "[Errno -9999]"}, Case{PA_ERR_NOENTITY, "[Errno -9996]"},
           Case{PA_ERR_KILLED, "[Errno -9985]"}, Case{PA_ERR_CONNECTIONREFUSED, "[Errno -9985]"},
-          Case{PA_ERR_PROTOCOL, "[Errno -9999]"}}) {
+          Case{PA_ERR_TIMEOUT, "[Errno -9985]"}, Case{PA_ERR_PROTOCOL, "[Errno -9999]"}}) {
         const auto text = microphone_error_text(c.error, "open");
         EXPECT_EQ(text.rfind(c.number, 0), 0u) << text;
         EXPECT_NE(text.find(pa_strerror(c.error)), std::string::npos) << text;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <new>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -88,6 +89,63 @@ TEST(VoiceActivity, EndsPhrasesOnlyWhereTheSpeakerStops) {
     }
 }
 
+// Speech from the very first frame: the speaker began as the stream opened. The room's floor
+// known from before (-60 dBFS) tells it from the room; without one the first frame is taken for
+// the room and the phrase is lost.
+TEST(VoiceActivity, AKnownFloorHearsSpeechThatBeginsWithTheStream) {
+    struct FloorCase {
+        const char* name;
+        std::optional<double> floor_dbfs;
+        std::vector<Segment> segments;
+        bool done;
+        double phrase_seconds;
+    };
+    const std::vector<FloorCase> cases = {
+        {"floor known, quiet room", -60.0, {{1.0, -20}, {2.0, -60}}, true, 1.0 + 0.7},
+        {"floor known, noisy room", -40.0, {{1.0, -20}, {2.0, -40}}, true, 1.0 + 0.7},
+        {"floor known, speech after a pause",
+         -60.0,
+         {{1.0, -60}, {1.0, -20}, {2.0, -60}},
+         true,
+         0.34 + 1.0 + 0.7},
+        {"floor unknown", std::nullopt, {{1.0, -20}, {2.0, -60}}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoiceActivityDetector detector({}, c.floor_dbfs);
+        detector.feed(signal(c.segments));
+        ASSERT_EQ(detector.state() == VoiceActivityDetector::State::Done, c.done);
+        if (c.done) {
+            EXPECT_NEAR(static_cast<double>(detector.phrase().size()) / k_rate, c.phrase_seconds,
+                        0.1);
+        }
+    }
+}
+
+TEST(VoiceActivity, TheRoomsFloorIsTheMedianLevelOfItsFrames) {
+    struct FloorCase {
+        const char* name;
+        std::vector<Segment> segments;
+        std::optional<double> floor_dbfs;
+    };
+    const std::vector<FloorCase> cases = {
+        {"quiet room", {{0.3, -60}}, -60.0},
+        {"noisy room", {{0.3, -40}}, -40.0},
+        {"digital silence", {{0.3, -120}}, -120.0},
+        {"a knock does not lift it", {{0.1, -60}, {0.06, -10}, {0.14, -60}}, -60.0},
+        {"a word at the end does not lift it", {{0.2, -60}, {0.1, -20}}, -60.0},
+        {"less than a frame", {{0.01, -60}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto floor = measured_noise_floor(signal(c.segments));
+        ASSERT_EQ(floor.has_value(), c.floor_dbfs.has_value());
+        if (floor) {
+            EXPECT_NEAR(*floor, *c.floor_dbfs, 1.0);
+        }
+    }
+}
+
 TEST(VoiceActivity, PreRollKeepsTheSoundBeforeTheOnset) {
     VoiceActivityDetector detector;
     auto samples = signal({{1.0, -60}, {0.02, -35}, {1.0, -20}, {2.0, -60}});
@@ -161,6 +219,31 @@ TEST(PhraseCapture, TheDetectorSettingsApply) {
     VoiceActivitySettings settings;
     settings.max_phrase_seconds = 3.0;
     EXPECT_NEAR(static_cast<double>(capture_phrase(stream, settings).size()) / k_rate, 3.0, 0.01);
+}
+
+// The floor measured at the check serves the first listen, and each listen leaves the room's
+// floor for the next one; a phrase cut at its longest length leaves none (no pause has shown the
+// room since it began).
+TEST(PhraseCapture, TheRoomsFloorIsKeptFromListenToListen) {
+    RecordedStream stream(signal({{0.3, -45},  // heard by the check
+                                  {1.0, -20},  // said as the first listen opens
+                                  {2.0, -45},  // the first listen ends in this pause
+                                  {9.0, -20},
+                                  {1.0, -45}}));
+    auto floor = measure_noise_floor(stream, {}, 0.3);
+    ASSERT_TRUE(floor.has_value());
+    EXPECT_NEAR(*floor, -45.0, 1.0);
+    // Read no further than the chunk that completed the 0.3 s.
+    EXPECT_LT(stream.position() - stream.last_chunk(), static_cast<std::size_t>(0.3 * k_rate));
+
+    const auto first = capture_phrase(stream, {}, floor);
+    EXPECT_GT(static_cast<double>(first.size()) / k_rate, 0.9 + 0.7);
+    ASSERT_TRUE(floor.has_value());
+    EXPECT_NEAR(*floor, -45.0, 1.5);
+
+    const auto second = capture_phrase(stream, {}, floor);
+    EXPECT_NEAR(static_cast<double>(second.size()) / k_rate, 8.0, 0.01);
+    EXPECT_FALSE(floor.has_value());
 }
 
 // A stream that fails after a while, the way the system's microphone fails.
