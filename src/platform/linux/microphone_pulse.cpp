@@ -121,6 +121,14 @@ class RecordStream final : public platform::listening::FrameSource {
             if (!PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream.get()))) fail("open");
             wait_once(deadline, "open", PA_ERR_TIMEOUT);
         }
+        // PipeWire records a stream for a source it does not have from the default source;
+        // PulseAudio refuses it. A source asked for by name is that one or none (names such as
+        // @DEFAULT_SOURCE@ stand for another and are taken as they come).
+        if (!source.empty() && source.front() != '@') {
+            const char* device = pa_stream_get_device_name(m_stream.get());
+            if (!device || source != device)
+                throw platform::OsError(microphone_error_text(PA_ERR_NOENTITY, "open"));
+        }
     }
 
     // Everything the stream holds now, into m_samples; a hole (audio the server lost) is left

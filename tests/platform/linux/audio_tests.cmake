@@ -62,10 +62,9 @@ if(TARGET mavu_platform_linux_audio)
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pulseaudio.sh $<TARGET_FILE:spoken_reply_test>)
   set_tests_properties(audio.spoken_reply_test PROPERTIES LABELS audio TIMEOUT 180)
 
-  # The same on PipeWire. The microphone's test is not among them yet: PipeWire records a
-  # stream for a source that does not exist from the default source instead of refusing it.
+  # The same on PipeWire.
   if(MAVU_PIPEWIRE_PULSE AND MAVU_WIREPLUMBER)
-    foreach(name audio_pulse_test audio_playback_test spoken_reply_test)
+    foreach(name audio_pulse_test audio_playback_test microphone_pulse_test spoken_reply_test)
       add_test(NAME audio_pipewire.${name}
         COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pipewire.sh $<TARGET_FILE:${name}>)
       set_tests_properties(audio_pipewire.${name} PROPERTIES LABELS audio TIMEOUT 180)
