@@ -14,21 +14,13 @@ for tool in Xvfb trayer xdotool import; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/packages.txt)"; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/x_session.sh"
 fail() {
   echo "FAIL: $*"
   echo "--- trace:"; cat "$work/trace.txt" 2>/dev/null
   echo "--- stderr:"; cat "$work/err.txt" 2>/dev/null
   exit 1
 }
-. "$here/x_session.sh"
 # No session bus: Qt talks to the tray host over XEmbed, and nothing starts a bus of its own.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 start_x_with_tray "$work"

@@ -8,26 +8,15 @@ mavu=$1
 pictures=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/x_session.sh"
 fail() {
   echo "FAIL: $*"
   echo "--- trace:"; cat "$work/trace.txt" 2>/dev/null
   echo "--- stderr:"; cat "$work/err.txt" 2>/dev/null
   exit 1
 }
-. "$here/x_session.sh"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
-Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+start_x "$work"
 
 cp "$pictures"/* "$work/"
 cd "$work" || exit 1

@@ -19,14 +19,7 @@ for tool in Xvfb trayer xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/packages.txt)"; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/x_session.sh"
 case_name=
 fail() {
   echo "FAIL ($case_name): $*"
@@ -35,7 +28,6 @@ fail() {
   done
   exit 1
 }
-. "$here/x_session.sh"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 export PULSE_SERVER=unix:$work/no-sound-server
 start_x_with_tray "$work"

@@ -1,6 +1,15 @@
-# Sourced by the desktop tests: an X server with a tray host, and the program's main window and
-# tray menu as xdotool sees them. The caller defines fail MESSAGE and a pids array (the servers
-# started here are added to it, for the caller to stop by process id).
+# Sourced by the desktop tests: a fresh folder (work) removed at exit with every process in pids
+# stopped by its id, an X server with or without a tray host, and the program's main window and
+# tray menu as xdotool sees them. The caller defines fail MESSAGE.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 title='Mavu - Dozev Zavar Zavodedir'
 
@@ -13,12 +22,17 @@ wait_until() {
   done
 }
 
-# start_x_with_tray FOLDER: Xvfb on a free display (exported as DISPLAY) and trayer.
-start_x_with_tray() {
+# start_x FOLDER: Xvfb on a free display, exported as DISPLAY.
+start_x() {
   Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
   pids+=($!)
   wait_until 10 test -s "$1/display" || fail "Xvfb did not start"
   export DISPLAY=:$(head -n1 "$1/display")
+}
+
+# start_x_with_tray FOLDER: start_x and trayer.
+start_x_with_tray() {
+  start_x "$1"
   trayer --edge top --align right --widthtype request --height 32 --transparent false \
     >/dev/null 2>&1 &
   pids+=($!)
