@@ -43,14 +43,11 @@ PulseMicrophone::PulseMicrophone(std::string source,
 
 namespace {
 
-// 20 ms fragments, one detector frame each, so the source runs at a 20 ms latency. With 50 or
-// 100 ms fragments the head of a phrase played into a null sink from idle was cut by about a
-// fragment ("twelve" heard as "well" in the listening test), the source's latency being the
-// fragment's; taking 20 ms fragments five at a time, every 100 ms, cut the edges of voice
-// training recordings. What the change of loop saves is the threaded loop's locking and its
-// second thread.
+// 100 ms fragments: an idle listen wakes the process ten times a second. The detector still
+// decides on 20 ms frames, and the room's noise floor is known before the listen opens, so a
+// phrase begun as the prompt shows is kept from its first frame.
 constexpr std::uint32_t k_fragment_bytes =
-    PulseMicrophone::k_sample_rate / 50 * sizeof(std::int16_t);
+    PulseMicrophone::k_sample_rate / 10 * sizeof(std::int16_t);
 // The longest the server may take to answer (connecting, opening the stream): one that
 // accepts the connection and then says nothing is as good as none.
 constexpr pa_usec_t k_answer_wait = 5 * PA_USEC_PER_SEC;

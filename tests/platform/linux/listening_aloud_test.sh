@@ -13,6 +13,7 @@ set -u
 mavu=$1
 voice=${MAVU_LISTENING_VOICE:-en-us+klatt}
 source "$(dirname "$0")/listening_room.sh"
+start_room
 
 parec -d mavu_speakers.monitor --format=s16le --rate=16000 --channels=1 --raw >voice.raw &
 pids+=($!)
@@ -52,7 +53,7 @@ for n in "${!spoken[@]}"; do
   before=$(prompts)
   lines=$(recognised)
   from=$(stat -c %s voice.raw)
-  paplay --device=mavu_other "phrase$n.wav"
+  room_play "phrase$n.wav"
   # The utterance is done when the next prompt shows.
   wait_for 60 bash -c "[ \$(grep -c \"Output: Just say 'Mavu' or 'Hey Mavu'\|Output: Say something\" out.txt) -gt $before ]" ||
     { echo "no next prompt after \"${spoken[$n]}\""; fail=1; }

@@ -8,6 +8,7 @@ set -u
 mavu=$1
 server=$2
 source "$(dirname "$0")/listening_room.sh"
+start_room
 
 python3 "$server" 120 >port.txt &
 pids+=($!)
@@ -28,7 +29,7 @@ pids+=($!)
 fail=0
 if wait_for 60 grep -q "Output: Just say 'Mavu' or 'Hey Mavu'" out.txt; then
   espeak-ng -v en-us+klatt -w phrase.wav "Mavu"
-  paplay --device=mavu_other phrase.wav
+  room_play phrase.wav
   wait_for 30 grep -q 'DEBUG whisper-1 phrase.wav audio/wav [0-9]* samples at 16000 Hz, 1 channel, 16 bits, format 1' mavu_logs.log ||
     { echo "the service's transcript of the phrase is not in the log"; fail=1; }
   grep -q '^Said: Whisper-1 Phrase.Wav' out.txt || { echo "the transcript was not shown"; fail=1; }

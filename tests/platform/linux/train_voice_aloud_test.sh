@@ -7,6 +7,7 @@ set -u
 mavu=$1
 voice=${MAVU_LISTENING_VOICE:-en-us+klatt4}
 source "$(dirname "$0")/listening_room.sh"
+start_room
 export XDG_DATA_HOME=$dir/data
 
 mkfifo input
@@ -27,12 +28,12 @@ for n in $(seq 100); do
   sentence=${last##*: }
   espeak-ng -v "$voice" -s 160 -w "p$n.wav" "$sentence"
   if [ $quiet_done -eq 0 ]; then
-    # The first reading is whispered (PulseAudio volumes are cubic: 19900 is -31 dB): it must
-    # be asked for again. The others are read at -9 dB, as a voice reaches a microphone.
-    paplay --device=mavu_other --volume=19900 "p$n.wav"
+    # The first reading is whispered (-31 dB): it must be asked for again. The others are read
+    # at -3 dB, as a voice reaches a microphone.
+    room_play "p$n.wav" 0.028
     quiet_done=1
   else
-    paplay --device=mavu_other --volume=58200 "p$n.wav"
+    room_play "p$n.wav" 0.7
   fi
 done
 wait_for 120 bash -c "! kill -0 $mavu_pid 2>/dev/null" || { echo "training did not end"; fail=1; }
