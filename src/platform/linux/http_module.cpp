@@ -4,27 +4,17 @@
 // beside the program, in ../lib/mavu, as installed and as built; never on a search path.
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <array>
-#include <mutex>
 #include <string>
 
 #include "platform/net/http.h"
 #include "platform/net/http_curl.h"
+#include "platform/paths.h"
 
 namespace mavu::platform::net {
 namespace {
 
 constexpr const char* k_module = "libmavu_http_curl.so";
-
-std::string program_folder() {
-    std::array<char, 4096> path{};
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return {};
-    std::string text(path.data(), static_cast<std::size_t>(n));
-    return text.substr(0, text.rfind('/'));
-}
 
 struct Module {
     const CurlExchange* exchange = nullptr;
@@ -32,7 +22,9 @@ struct Module {
 };
 
 Module open_module() {
-    const std::string path = program_folder() + "/../lib/mavu/" + k_module;
+    const std::string folder = platform::executable_folder();
+    if (folder.empty()) return {nullptr, "the program's own folder is unknown"};
+    const std::string path = folder + "/../lib/mavu/" + k_module;
     // Kept open for the rest of the run: requests may be under way on other threads.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return {nullptr, dlerror()};
