@@ -18,16 +18,10 @@ namespace mavu::commands {
 
 struct Families {
     Families() = default;
+    /// The rule lists' handlers hold references into it, and its workers run on: it stays where
+    /// it was made.
     Families(const Families&) = delete;
-    /// Fresh state in place, for the handlers that hold references into it; the scrolling
-    /// workers are not state and keep running.
-    Families& operator=(Families&& other) {
-        echo = std::move(other.echo);
-        calc = std::move(other.calc);
-        timer_count = other.timer_count;
-        lists = std::move(other.lists);
-        return *this;
-    }
+    Families& operator=(const Families&) = delete;
 
     EchoState echo;
     CalcState calc;

@@ -63,7 +63,7 @@ ListeningLoop::ListeningLoop(Services& io, const RuleList& wake_list,
                              const RuleList& conversation_list, UtteranceState& state)
     : m_io(io), m_wake_list(wake_list), m_conversation_list(conversation_list), m_state(state) {}
 
-void ListeningLoop::threading_main_process(int /*seconds*/) {
+void ListeningLoop::threading_main_process() {
     start();
     for (;;) {
         try {

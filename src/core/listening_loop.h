@@ -27,7 +27,7 @@ class ListeningLoop {
 
     /// The thread body: greets, then listens for ever. Returns only by platform::ListenerClosed
     /// (the phrase source has closed for good) or platform::TaskCancelled, which it lets through.
-    void threading_main_process(int seconds = 1);
+    void threading_main_process();
 
     /// Battery watch, once per listen. Public for its own tests.
     void watch_battery();

@@ -15,7 +15,7 @@ Assistant::Assistant(platform::Platform& os, Resources resources, Settings setti
 void Assistant::start_listening(std::function<void()> closed) {
     services.clock().start_task("listening", [this, closed = std::move(closed)] {
         try {
-            loop.threading_main_process(1);
+            loop.threading_main_process();
         } catch (const platform::ListenerClosed&) {
             if (closed) closed();
             throw;

@@ -181,7 +181,7 @@ int run_console(std::istream& in, std::ostream& out, std::ostream& err,
     auto* console = new ConsoleAssistant(in, out, options, std::move(log));
     made = console;
     try {
-        console->assistant->loop.threading_main_process(1);
+        console->assistant->loop.threading_main_process();
     } catch (const platform::ListenerClosed&) {
         // The input has ended: the assistant stops listening.
     }

@@ -30,7 +30,7 @@ class LoopFixture {
     }
     std::string run() {
         auto& clock = fixture.sim().clock();
-        clock.start_task("listening", [&] { loop.threading_main_process(1); });
+        clock.start_task("listening", [&] { loop.threading_main_process(); });
         clock.run_until_finished("listening");
         return fixture.trace();
     }
