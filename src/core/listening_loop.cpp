@@ -1,9 +1,12 @@
 #include "core/listening_loop.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "base/printable.h"
 #include "base/secrets.h"
+#include "core/settings.h"
 #include "core/text.h"
 #include "platform/errors.h"
 
@@ -44,6 +47,91 @@ constexpr std::array<BatteryLine, 9> k_battery_lines = {{
     {13, BatteryLine::Clear, nullptr},
     {11, BatteryLine::WarnUnplugged, "Immediately plug in your PC, you have 11% left"},
 }};
+
+// A sentence said on a recognition failure, and the notification that follows it. The title
+// starts with the program's name on a line of its own.
+struct Notice {
+    const char* sentence;
+    const char* toast_title;
+    const char* toast_text;
+};
+
+constexpr const char* k_connection_lost = "Internet connection was lost";
+constexpr const char* k_reset = "An existing connection was forcibly closed by the remote host";
+constexpr const char* k_attempt = "A connection attempt failed";
+constexpr const char* k_oops = "Oops, looks like there is no internet connection";
+// The title's apostrophe is a typographic one, the spoken sentence's a straight one.
+constexpr Notice k_no_internet{"No internet connection, I can't recognize your speech",
+                               "No internet connection \nI can’t recognize your speech", "\n"};
+constexpr Notice k_reset_notice{k_reset, k_reset, k_connection_lost};
+constexpr Notice k_attempt_notice{k_attempt, k_attempt, k_connection_lost};
+// In a conversation the loss is told in the title.
+constexpr Notice k_attempt_lost{k_attempt,
+                                "A connection attempt failed \nInternet connection was lost", "\n"};
+
+// A text put in the Output label and the seconds waited after it; k_error_text stands for the
+// failure's own text.
+struct Shown {
+    const char* text = nullptr;
+    double wait = 0;
+};
+constexpr const char* k_error_text = "(the error's text)";
+
+// How often the notice is given: one time in four is a pick among four.
+enum Said { Never, OneInFour, Always };
+
+// How a recognition failure is answered in one mode, in this order: the notice is said and
+// notified for its seconds, the two texts are shown and waited after, and the failure counts
+// towards ending the conversation.
+struct FailureAnswer {
+    Said said;
+    const Notice* notice;
+    int toast_seconds;
+    Shown first;
+    Shown then;
+    bool counted;
+};
+
+template <class Failure>
+bool is(const std::exception* e) {
+    return dynamic_cast<const Failure*>(e) != nullptr;
+}
+
+struct RecognitionFailure {
+    bool (*is)(const std::exception*);
+    FailureAnswer wake;
+    FailureAnswer conversation;
+};
+
+// The first row whose kind the failure is answers it: a reset and a time-out are operating-
+// system errors too, and every failure is a std::exception. Each row answers first in wake
+// mode, then in a conversation.
+// clang-format off
+const std::array<RecognitionFailure, 7> k_recognition_failures = {{
+    //   said       notice       toast s  shown first, wait          then shown, wait    counted
+    {is<platform::SpeechNotRecognised>,
+        {Never,     nullptr,            0, {"Unrecognised speech", 0}, {},                 false},
+        {Never,     nullptr,            0, {"I didn't catch that", 1}, {},                 true}},
+    {is<platform::RequestFailed>,
+        {OneInFour, &k_no_internet,     7, {k_oops, 10},               {k_error_text, 10}, false},
+        {Always,    &k_no_internet,    10, {k_oops, 10},               {k_error_text, 5},  true}},
+    {is<platform::ConnectionReset>,
+        {Always,    &k_reset_notice,    7, {k_reset, 10},              {k_error_text, 10}, false},
+        {Always,    &k_reset_notice,   10, {k_reset, 10},              {k_error_text, 5},  false}},
+    {is<platform::ConnectionTimedOut>,
+        {OneInFour, &k_attempt_notice,  7, {k_attempt, 10},            {k_error_text, 10}, false},
+        {Always,    &k_attempt_lost,   10, {k_attempt, 10},            {k_error_text, 5},  false}},
+    {is<platform::OsError>,
+        {Never,     nullptr,            0, {k_error_text, 5},          {},                 false},
+        {Never,     nullptr,            0, {k_error_text, 5},          {},                 false}},
+    {is<std::invalid_argument>,
+        {Never,     nullptr,            0, {k_error_text, 5},          {},                 false},
+        {Never,     nullptr,            0, {k_error_text, 5},          {},                 false}},
+    {is<std::exception>,
+        {Never,     nullptr,            0, {k_error_text, 15},         {},                 false},
+        {Never,     nullptr,            0, {k_error_text, 10},         {},                 false}},
+}};
+// clang-format on
 
 // The audio device's numbers for the two failures answered in their own way; any error whose
 // text holds one is answered so, whatever its type.
@@ -171,19 +259,7 @@ std::vector<std::string> ListeningLoop::state_fields() const {
 }
 
 void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
-    auto& display = m_io.display();
-    auto& clock = m_io.clock();
-    const bool wake = mode == Mode::Wake;
-    // A quarter of the wake-mode failures are also spoken; in a conversation all of them are.
-    const auto speak_this_time = [&] { return !wake || m_io.os.random->below(4) == 0; };
-    // An error's text may quote a service's reply, and with it a key.
-    const auto shown = [](const std::exception& e) { return secrets::masked(e.what()); };
-    const auto tail = [&](const std::exception& e) {
-        clock.sleep(10);
-        display.show(shown(e));
-        clock.sleep(wake ? 10 : 5);
-    };
-    display.microphone(0);
+    m_io.display().microphone(0);
     try {
         // A recogniser may hand back control characters (a typed line, a service's text):
         // nothing after this point, the log and the window included, gets them.
@@ -191,63 +267,30 @@ void ListeningLoop::recognise(const platform::Phrase& phrase, Mode mode) {
             controls_as_spaces(m_io.os.recogniser->recognise(phrase, k_recognition_language));
         m_io.log().debug(transcript);
         m_state.said = normalise(transcript);
-        display.said(title_case(m_state.said));
-    } catch (const platform::SpeechNotRecognised& e) {
-        m_io.log().debug(e.what());
-        if (wake) {
-            display.show("Unrecognised speech");
-        } else {
-            display.show("I didn't catch that");
-            clock.sleep(1);
-            m_unrecognised += 1;
-        }
-    } catch (const platform::RequestFailed& e) {
-        m_io.log().debug(e.what());
-        if (speak_this_time()) {
-            m_io.speech.mavu_say("No internet connection, I can't recognize your speech");
-            m_io.notices.show_toast(std::string(k_app_title) +
-                                        " \nNo internet connection \nI can’t recognize your speech",
-                                    "\n", wake ? 7 : 10);
-        }
-        display.show("Oops, looks like there is no internet connection");
-        tail(e);
-        if (!wake) m_unrecognised += 1;
-    } catch (const platform::ConnectionReset& e) {
-        m_io.log().debug(e.what());
-        const std::string text = "An existing connection was forcibly closed by the remote host";
-        m_io.speech.mavu_say(text);
-        m_io.notices.show_toast(std::string(k_app_title) + " \n" + text,
-                                "Internet connection was lost", wake ? 7 : 10);
-        display.show(text);
-        tail(e);
-    } catch (const platform::ConnectionTimedOut& e) {
-        m_io.log().debug(e.what());
-        const std::string text = "A connection attempt failed";
-        if (speak_this_time()) {
-            m_io.speech.mavu_say(text);
-            if (wake)
-                m_io.notices.show_toast(std::string(k_app_title) + " \n" + text,
-                                        "Internet connection was lost", 7);
-            else
-                m_io.notices.show_toast(
-                    std::string(k_app_title) + " \n" + text + " \nInternet connection was lost",
-                    "\n", 10);
-        }
-        display.show(text);
-        tail(e);
-    } catch (const platform::OsError& e) {
-        m_io.log().debug(e.what());
-        display.show(shown(e));
-        clock.sleep(5);
-    } catch (const std::invalid_argument& e) {
-        m_io.log().debug(e.what());
-        display.show(shown(e));
-        clock.sleep(5);
+        m_io.display().said(title_case(m_state.said));
     } catch (const std::exception& e) {
         m_io.log().debug(e.what());
-        display.show(shown(e));
-        clock.sleep(wake ? 15 : 10);
+        answer_recognition_failure(e, mode);
     }
+}
+
+void ListeningLoop::answer_recognition_failure(const std::exception& e, Mode mode) {
+    const auto row = std::find_if(k_recognition_failures.begin(), k_recognition_failures.end(),
+                                  [&](const RecognitionFailure& f) { return f.is(&e); });
+    const FailureAnswer& answer = mode == Mode::Wake ? row->wake : row->conversation;
+    if (answer.said == Always || (answer.said == OneInFour && m_io.os.random->below(4) == 0)) {
+        m_io.speech.mavu_say(answer.notice->sentence);
+        m_io.notices.show_toast(std::string(k_app_title) + " \n" + answer.notice->toast_title,
+                                answer.notice->toast_text, answer.toast_seconds);
+    }
+    for (const Shown& shown : {answer.first, answer.then}) {
+        if (!shown.text) continue;
+        // An error's text may quote a service's reply, and with it a key.
+        m_io.display().show(shown.text == k_error_text ? secrets::masked(e.what())
+                                                       : std::string(shown.text));
+        if (shown.wait > 0) m_io.clock().sleep(shown.wait);
+    }
+    if (answer.counted) m_unrecognised += 1;
 }
 
 void ListeningLoop::watch_battery() {

@@ -4,6 +4,7 @@
 // utterance's bookkeeping is done. Owns wake mode and conversation mode: handlers ask for a
 // change through their Turn, and only this loop applies it.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class ListeningLoop {
     void conversation_step();
     platform::Phrase listen(const char* prompt);
     void recognise(const platform::Phrase& phrase, Mode mode);
+    void answer_recognition_failure(const std::exception& e, Mode mode);
     void end_of_utterance(const Turn& turn);
     /// Logs an error that ended the wake step, then gives the user its answer; a failure of
     /// the answer itself is logged too, and listening goes on.

@@ -246,6 +246,41 @@ TEST(ListeningLoopTest, ControlCharactersInATranscriptBecomeSpaces) {
     }
 }
 
+// The simulated recogniser, except that the phrase "boom" fails with the error raise makes.
+class FailingOnBoom final : public platform::Recogniser {
+  public:
+    FailingOnBoom(platform::Recogniser& inner, std::function<void()> raise)
+        : m_inner(inner), m_raise(std::move(raise)) {}
+    platform::Phrase listen() override { return m_inner.listen(); }
+    std::string recognise(const platform::Phrase& phrase, const std::string& language) override {
+        if (phrase.text == "boom") m_raise();
+        return m_inner.recognise(phrase, language);
+    }
+
+  private:
+    platform::Recogniser& m_inner;
+    std::function<void()> m_raise;
+};
+
+// An invalid argument out of the recogniser is answered as an operating-system error is, in
+// both modes, and not as any other error.
+TEST(ListeningLoopTest, AnInvalidArgumentIsAnsweredAsAnOsError) {
+    const auto trace_of = [](const std::string& script, std::function<void()> raise) {
+        LoopFixture f(script);
+        f.wake.add_group("W", {{rule(has("Mavu"), [](Turn& t) { t.show("started"); })}});
+        auto& os = f.fixture.services().os;
+        FailingOnBoom failing(*os.recogniser, std::move(raise));
+        os.recogniser = &failing;
+        return f.run();
+    };
+    for (const std::string script : {"hear boom\ndump\n", "hear Mavu go\nhear boom\ndump\n"}) {
+        const auto invalid = trace_of(script, [] { throw std::invalid_argument("bad [x]"); });
+        EXPECT_EQ(invalid, trace_of(script, [] { throw platform::OsError("bad [x]"); })) << script;
+        EXPECT_NE(invalid, trace_of(script, [] { throw std::runtime_error("bad [x]"); })) << script;
+        EXPECT_NE(invalid.find("\tshow\tbad [x]\n"), std::string::npos) << invalid;
+    }
+}
+
 // An error's text may quote a service's reply, and a service may repeat the key it was given:
 // the texts shown in the window and the notifications hide every kept secret. (The log file
 // masks its lines itself.)
