@@ -43,6 +43,138 @@ std::string random_bytes(std::size_t size) {
     return body;
 }
 
+// One direction of a measurement: the request every stream repeats and what one request moves.
+struct Transfer {
+    const char* what;
+    /// The bytes a request moves: the body's that come back, or its own that go out.
+    enum class Moves { Received, Sent } moves;
+    HttpRequest request;
+    /// The bytes one request is meant to move.
+    long long asked;
+};
+
+// A request ends with the measurement at the latest; its real limit is the stall time.
+HttpLimits measurement_limits(const SpeedTestConfig& config, std::size_t max_body_bytes) {
+    HttpLimits limits;
+    limits.connect_timeout_ms = config.connect_timeout_ms;
+    limits.timeout_ms =
+        static_cast<long>(config.seconds * 1000) + config.connect_timeout_ms + config.stall_ms;
+    limits.stall_ms = config.stall_ms;
+    limits.max_redirects = 0;
+    limits.max_body_bytes = max_body_bytes;
+    return limits;
+}
+
+Transfer download_transfer(const SpeedTestConfig& config) {
+    Transfer t{"download",
+               Transfer::Moves::Received,
+               {},
+               static_cast<long long>(config.download_chunk_mib) * 1024 * 1024};
+    t.request.url =
+        config.server + "/garbage.php?ckSize=" + std::to_string(config.download_chunk_mib);
+    // The most one request's body may bring is the chunk asked for.
+    t.request.limits = measurement_limits(config, static_cast<std::size_t>(t.asked));
+    return t;
+}
+
+Transfer upload_transfer(const SpeedTestConfig& config, const std::string& body) {
+    Transfer t{"upload", Transfer::Moves::Sent, {}, static_cast<long long>(body.size())};
+    t.request.url = config.server + "/empty.php";
+    t.request.method = "POST";
+    t.request.body = body;
+    t.request.headers = {"Content-Type: application/octet-stream"};
+    // An upload's answer is short.
+    t.request.limits = measurement_limits(config, 64 * 1024);
+    return t;
+}
+
+// What the streams of one measurement share: the bytes moved, the time of the first piece and
+// the first failure. Safe from every stream at once.
+class Measurement {
+  public:
+    Measurement(const char* what, double seconds)
+        : m_what(what),
+          m_seconds(seconds),
+          m_end(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(seconds))) {}
+
+    // The rate counts from the first piece moved: making the connections is not bandwidth.
+    // That piece marks the start, so its own bytes, moved before it, are not counted.
+    void count(long long bytes) {
+        Clock::rep unset = 0;
+        if (!m_first_byte.compare_exchange_strong(unset, Clock::now().time_since_epoch().count()))
+            m_total += bytes;
+    }
+    void fail(SpeedTestFailure kind, const std::string& why) {
+        const std::lock_guard lock(m_first_failure_mutex);
+        if (!m_first_failure)
+            m_first_failure.emplace(kind, "speed test " + std::string(m_what) + ": " + why);
+        m_failed = true;
+    }
+    bool time_is_up() const { return Clock::now() >= m_end; }
+    bool going() const { return !m_failed && !time_is_up(); }
+
+    // Once every stream has ended: bits per second, or the first failure thrown.
+    double bits_per_second() const {
+        if (m_first_failure) throw *m_first_failure;
+        const double elapsed = std::chrono::duration<double>(
+                                   Clock::now() - Clock::time_point(Clock::duration(m_first_byte)))
+                                   .count();
+        if (m_total == 0 || m_first_byte == 0)
+            throw SpeedTestError(SpeedTestFailure::Stall, "speed test " + std::string(m_what) +
+                                                              ": nothing was moved in " +
+                                                              std::to_string(m_seconds) + " s");
+        return static_cast<double>(m_total) * 8 / elapsed;
+    }
+
+  private:
+    const char* m_what;
+    double m_seconds;
+    Clock::time_point m_end;
+    std::atomic<long long> m_total{0};
+    std::atomic<Clock::rep> m_first_byte{0};
+    std::atomic<bool> m_failed{false};
+    std::mutex m_first_failure_mutex;
+    std::optional<SpeedTestError> m_first_failure;
+};
+
+// How a request tells its stream what it has moved so far, in `moved`.
+HttpProgress progress_of(const Transfer& transfer, Measurement& measurement, long long& moved) {
+    HttpProgress progress;
+    if (transfer.moves == Transfer::Moves::Received) {
+        progress.received = [&](std::string_view piece) {
+            moved += static_cast<long long>(piece.size());
+            measurement.count(static_cast<long long>(piece.size()));
+            return measurement.going();
+        };
+    } else {
+        progress.sent = [&](std::size_t sent) {
+            measurement.count(static_cast<long long>(sent) - moved);
+            moved = static_cast<long long>(sent);
+            return measurement.going();
+        };
+    }
+    return progress;
+}
+
+// One stream asks again as soon as its request is done, until the time is up.
+void run_stream(Measurement& measurement, const Transfer& transfer) {
+    while (measurement.going()) {
+        long long moved = 0;
+        long status = 0;
+        try {
+            status = http_stream(transfer.request, progress_of(transfer, measurement, moved));
+        } catch (const HttpError& e) {
+            // A transfer cut short by the end of the measurement is no failure.
+            if (!measurement.time_is_up()) measurement.fail(failure_of(e.kind()), e.what());
+            return;
+        }
+        if (!measurement.going()) return;
+        if (const auto fault = finished_request_fault({status, moved, transfer.asked}))
+            measurement.fail(fault->kind(), fault->what());
+    }
+}
+
 }  // namespace
 
 std::optional<SpeedTestError> finished_request_fault(const FinishedRequest& r) {
@@ -101,99 +233,20 @@ double SpeedTestHttp::ping_ms() {
 }
 
 double SpeedTestHttp::measure(Direction direction) {
-    const bool down = direction == Direction::Down;
-    const std::string what = down ? "download" : "upload";
-    HttpRequest request;
-    if (down) {
-        request.url =
-            m_config.server + "/garbage.php?ckSize=" + std::to_string(m_config.download_chunk_mib);
-    } else {
-        request.url = m_config.server + "/empty.php";
-        request.method = "POST";
-        request.body = m_upload_body;
-        request.headers = {"Content-Type: application/octet-stream"};
-    }
-    // A request ends with the measurement at the latest; its real limit is the stall time.
-    request.limits.connect_timeout_ms = m_config.connect_timeout_ms;
-    request.limits.timeout_ms = static_cast<long>(m_config.seconds * 1000) +
-                                m_config.connect_timeout_ms + m_config.stall_ms;
-    request.limits.stall_ms = m_config.stall_ms;
-    request.limits.max_redirects = 0;
-    // The most one request's body may bring: the chunk asked for, or an upload's short answer.
-    const long long asked = down ? static_cast<long long>(m_config.download_chunk_mib) * 1024 * 1024
-                                 : static_cast<long long>(m_upload_body.size());
-    request.limits.max_body_bytes = down ? static_cast<std::size_t>(asked) : 64 * 1024;
-
-    const auto start = Clock::now();
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(m_config.seconds));
-    std::atomic<long long> total{0};
-    // The rate counts from the first piece moved: making the connections is not bandwidth.
-    // That piece marks the start, so its own bytes, moved before it, are not counted.
-    std::atomic<Clock::rep> first_byte{0};
-    const auto count = [&](long long bytes) {
-        Clock::rep unset = 0;
-        if (!first_byte.compare_exchange_strong(unset, Clock::now().time_since_epoch().count()))
-            total += bytes;
-    };
-    std::atomic<bool> failed{false};
-    std::mutex first_mutex;
-    std::optional<SpeedTestError> first;
-    const auto fail = [&](SpeedTestFailure kind, const std::string& why) {
-        const std::lock_guard lock(first_mutex);
-        if (!first) first.emplace(kind, "speed test " + what + ": " + why);
-        failed = true;
-    };
-    const auto going = [&] { return !failed && Clock::now() < end; };
-
-    // Each stream asks again as soon as its request is done, until the time is up.
-    const auto stream = [&] {
-        while (going()) {
-            long long moved = 0;
-            HttpProgress progress;
-            if (down) {
-                progress.received = [&](std::string_view piece) {
-                    moved += static_cast<long long>(piece.size());
-                    count(static_cast<long long>(piece.size()));
-                    return going();
-                };
-            } else {
-                progress.sent = [&](std::size_t sent) {
-                    count(static_cast<long long>(sent) - moved);
-                    moved = static_cast<long long>(sent);
-                    return going();
-                };
-            }
-            long status = 0;
-            try {
-                status = http_stream(request, progress);
-            } catch (const HttpError& e) {
-                // A transfer cut short by the end of the measurement is no failure.
-                if (Clock::now() < end) fail(failure_of(e.kind()), e.what());
-                return;
-            }
-            if (!going()) return;
-            if (const auto fault = finished_request_fault({status, moved, asked}))
-                fail(fault->kind(), fault->what());
-        }
-    };
+    const Transfer transfer = direction == Direction::Down
+                                  ? download_transfer(m_config)
+                                  : upload_transfer(m_config, m_upload_body);
+    Measurement measurement(transfer.what, m_config.seconds);
     std::vector<std::thread> streams;
-    for (int i = 0; i < m_config.streams; ++i) streams.emplace_back(stream);
+    for (int i = 0; i < m_config.streams; ++i)
+        streams.emplace_back([&] { run_stream(measurement, transfer); });
     for (auto& t : streams) t.join();
-
-    const auto told = [&](const SpeedTestError& error) {
-        if (m_log) m_log->debug(error.what());
-        return error;
-    };
-    if (first) throw told(*first);
-    const double elapsed =
-        std::chrono::duration<double>(Clock::now() - Clock::time_point(Clock::duration(first_byte)))
-            .count();
-    if (total == 0 || first_byte == 0)
-        throw told(SpeedTestError(SpeedTestFailure::Stall,
-                                  "speed test " + what + ": nothing was moved in " +
-                                      std::to_string(m_config.seconds) + " s"));
-    return static_cast<double>(total) * 8 / elapsed;
+    try {
+        return measurement.bits_per_second();
+    } catch (const SpeedTestError& e) {
+        if (m_log) m_log->debug(e.what());
+        throw;
+    }
 }
 
 }  // namespace mavu::platform::net
