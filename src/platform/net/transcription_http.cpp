@@ -30,6 +30,64 @@ std::string multipart_body(const std::string& wav, const std::string& model,
     return body;
 }
 
+// Should a reply repeat the key, the log and the window mask it (secrets::masked).
+std::string named(const std::string& text) {
+    return "transcription: " + text;
+}
+
+HttpRequest transcription_request(const TranscriptionConfig& config, const std::string& wav) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = config.host + "/v1/audio/transcriptions";
+    request.limits = config.limits;
+    std::string boundary;
+    request.body = multipart_body(wav, config.model, &boundary);
+    request.headers = {"Accept: application/json",
+                       "Content-Type: multipart/form-data; boundary=" + boundary};
+    if (!config.api_key.empty()) {
+        request.headers.push_back("Authorization: Bearer " + config.api_key);
+        request.secret = Secret::Held;
+    }
+    return request;
+}
+
+// The listening loop tells a time-out and a dropped connection from every other failure.
+[[noreturn]] void throw_as_listening_failure(const HttpError& e) {
+    switch (e.kind()) {
+        case HttpFailure::Timeout:
+            throw ConnectionTimedOut(named(e.what()));
+        case HttpFailure::Reset:
+            throw ConnectionReset(named(e.what()));
+        default:
+            throw RequestFailed(named(e.what()));
+    }
+}
+
+// The service says why it refused in {"error": {"message": ...}} or {"error": "..."}: ": " and
+// that, or nothing when the body says nothing readable.
+std::string service_reason(std::string_view body) {
+    try {
+        const auto json = parse_json(body);
+        if (!json.is_object() || !json.contains("error")) return "";
+        const auto& e = json["error"];
+        if (e.is_object() && e.contains("message") && e["message"].is_string())
+            return ": " + e["message"].get<std::string>();
+        if (e.is_string()) return ": " + e.get<std::string>();
+    } catch (const std::exception&) {
+    }
+    return "";
+}
+
+// The transcript without the blanks around it; a reply with no words is speech not recognised.
+std::string words_of_reply(std::string_view body) {
+    auto text = parse_transcription_reply(body);
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) throw SpeechNotRecognised("transcription: no words were heard");
+    text.erase(0, first);
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    return text;
+}
+
 }  // namespace
 
 std::string wav_file(const std::vector<std::int16_t>& samples, unsigned sample_rate) {
@@ -68,57 +126,16 @@ std::string parse_transcription_reply(std::string_view body) {
 
 std::string TranscriptionHttp::transcribe(const std::vector<std::int16_t>& samples,
                                           unsigned sample_rate) {
-    const auto& c = m_config;
-    // Should a reply repeat the key, the log and the window mask it (secrets::masked).
-    const auto named = [](const std::string& text) { return "transcription: " + text; };
-    HttpRequest request;
-    request.method = "POST";
-    request.url = c.host + "/v1/audio/transcriptions";
-    request.limits = c.limits;
-    std::string boundary;
-    request.body = multipart_body(wav_file(samples, sample_rate), c.model, &boundary);
-    request.headers = {"Accept: application/json",
-                       "Content-Type: multipart/form-data; boundary=" + boundary};
-    if (!c.api_key.empty()) {
-        request.headers.push_back("Authorization: Bearer " + c.api_key);
-        request.secret = Secret::Held;
-    }
     HttpResponse reply;
     try {
-        reply = http_request(request);
+        reply = http_request(transcription_request(m_config, wav_file(samples, sample_rate)));
     } catch (const HttpError& e) {
-        switch (e.kind()) {
-            case HttpFailure::Timeout:
-                throw ConnectionTimedOut(named(e.what()));
-            case HttpFailure::Reset:
-                throw ConnectionReset(named(e.what()));
-            default:
-                throw RequestFailed(named(e.what()));
-        }
+        throw_as_listening_failure(e);
     }
-    const long status = reply.status;
-    if (status < 200 || status >= 300) {
-        // The service says why in {"error": {"message": ...}}; keep that.
-        std::string why = "HTTP " + std::to_string(status);
-        try {
-            const auto json = parse_json(reply.body);
-            if (json.is_object() && json.contains("error")) {
-                const auto& e = json["error"];
-                if (e.is_object() && e.contains("message") && e["message"].is_string())
-                    why += ": " + e["message"].get<std::string>();
-                else if (e.is_string())
-                    why += ": " + e.get<std::string>();
-            }
-        } catch (const std::exception&) {
-        }
-        throw RequestFailed(named(why));
-    }
-    auto text = parse_transcription_reply(reply.body);
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) throw SpeechNotRecognised("transcription: no words were heard");
-    text.erase(0, first);
-    text.erase(text.find_last_not_of(" \t\r\n") + 1);
-    return text;
+    if (reply.status < 200 || reply.status >= 300)
+        throw RequestFailed(
+            named("HTTP " + std::to_string(reply.status) + service_reason(reply.body)));
+    return words_of_reply(reply.body);
 }
 
 }  // namespace mavu::platform::net
