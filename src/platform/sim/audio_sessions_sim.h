@@ -2,6 +2,7 @@
 // The simulated audio sessions and master endpoint: the volumes set on them, traced.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ class SimSessions final : public platform::AudioSessions {
         for (const auto& n : names) m_sessions.push_back({id++, n, n == "self"});
     }
     std::vector<platform::AudioSession> list() override { return m_sessions; }
+    /// As on a real system, a volume outside 0..1 is refused and nothing is traced.
     void set_volume(const platform::AudioSession& s, double volume) override {
+        if (!(volume >= 0.0 && volume <= 1.0))
+            throw std::invalid_argument("Session volume must be between 0 and 1");
         m_trace.line("session", {s.name, Trace::fixed(volume, 2)});
     }
 
