@@ -46,6 +46,8 @@ class ListeningLoop {
     void conversation_step();
     platform::Phrase listen(const char* prompt);
     void recognise(const platform::Phrase& phrase, Mode mode);
+    /// Shows, says and waits as the table of recognition failures gives for the failure's
+    /// kind in the mode, and counts it where the table says.
     void answer_recognition_failure(const std::exception& e, Mode mode);
     void end_of_utterance(const Turn& turn);
     /// Logs an error that ended the wake step, then gives the user its answer; a failure of
