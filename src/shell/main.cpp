@@ -236,7 +236,7 @@ int simulate(const Options& o, const mavu::Settings&, int&, [[maybe_unused]] cha
     if (o.script == "-") return mavu::simulate(std::cin, "-", std::cout, std::cerr, options);
     std::ifstream in(o.script, std::ios::binary);
     if (!in) {
-        std::cerr << "mavu: " << o.script << ":0: cannot open the script\n";
+        std::cerr << "mavu: " << mavu::printable(o.script) << ":0: cannot open the script\n";
         return 2;
     }
     return mavu::simulate(in, o.script, std::cout, std::cerr, options);

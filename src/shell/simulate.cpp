@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/printable.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/assistant.h"
 #include "shell/desktop_shell.h"
@@ -15,7 +16,8 @@ int simulate(std::istream& script_in, const std::string& script_name, std::ostre
     try {
         script = sim::parse_script(script_in);
     } catch (const sim::ScriptError& e) {
-        err << "mavu: " << script_name << ":" << e.what() << "\n";
+        // The script's own text may hold control characters: the terminal does not get them.
+        err << "mavu: " << printable(script_name + ":" + e.what()) << "\n";
         return 2;
     }
     sim::SimPlatform sim(std::move(script), out);

@@ -28,6 +28,8 @@ TEST(SimulateTest, MalformedScriptExitsTwoWithTheLineAndNoTrace) {
     const auto r = run("hear hello\nhear again\nbogus line\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "mavu: s.sim:3: unknown directive 'bogus'\n");
+    // A directive with control characters in it is written out with them escaped.
+    EXPECT_EQ(run("\x1b[31mred x\n").err, "mavu: s.sim:1: unknown directive '\\x1B[31mred'\n");
     EXPECT_EQ(r.out, "");
 }
 
