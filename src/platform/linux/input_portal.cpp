@@ -135,7 +135,14 @@ struct PortalInput::Impl {
 
     Impl(platform::Logger& l, Desktop d, const std::string& address)
         : log(l), desktop(d), bus(address) {
-        const std::uint32_t version = bus.version_of(k_remote_desktop);
+        std::uint32_t version = 0;
+        try {
+            version = bus.version_of(k_remote_desktop);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(
+                "the desktop offers no remote desktop portal on the session bus (" +
+                std::string(e.what()) + ")");
+        }
         log.info("keyboard and mouse: through the desktop's remote desktop portal (version " +
                  std::to_string(version) +
                  "); the desktop may ask you once to allow remote control");
