@@ -1,6 +1,7 @@
 #include "platform/linux/input_portal.h"
 
 #include <linux/input-event-codes.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <array>
@@ -110,6 +111,14 @@ int evdev_code_for_key(std::string_view name) {
     for (const auto& k : k_named_keys)
         if (k.name == name) return k.code;
     return -1;
+}
+
+unsigned long portal_keysym_for_character(char32_t c) {
+    const unsigned long typed = keysym_for_character(c);
+    if (typed == 0 || c < 0x20) return typed;
+    // Keyboard maps carry the named keysyms (EuroSign, Cyrillic_zhe), which the desktop looks
+    // for: a Unicode keysym would miss them even on a layout that has the character.
+    return xkb_utf32_to_keysym(static_cast<std::uint32_t>(c));
 }
 
 bool on_us_layout(char32_t c) {
@@ -260,9 +269,10 @@ struct PortalInput::Impl {
             utf8::encode(c, named);
         }
         if (named.empty()) return;
-        log.warning("typing: " + named +
-                    " may not have been typed: they are not on the US keyboard layout, and the "
-                    "desktop drops any character its own layout lacks");
+        log.warning(
+            "typing: characters off the US keyboard layout may not have been typed (the desktop "
+            "drops those its own layout lacks): " +
+            named);
     }
 };
 
@@ -300,7 +310,7 @@ void PortalInput::type(const std::string& text) {
     for (std::size_t i = 0; i < chars.size(); ++i) {
         // A Windows line end is one line break.
         if (chars[i] == U'\r' && i + 1 < chars.size() && chars[i + 1] == U'\n') continue;
-        if (const unsigned long sym = keysym_for_character(chars[i]); sym != 0) {
+        if (const unsigned long sym = portal_keysym_for_character(chars[i]); sym != 0) {
             syms.push_back(sym);
             sent += chars[i];
         }

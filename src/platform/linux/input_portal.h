@@ -17,6 +17,11 @@ namespace mavu::linux_backend {
 /// use. The codes are key positions: letters are where a US keyboard has them.
 int evdev_code_for_key(std::string_view name);
 
+/// The keysym the portal is sent for a character: what keysym_for_character gives for line
+/// breaks, tabs and the other control characters (0: left out), else the keysym keyboard maps
+/// carry for it (EuroSign for €, Cyrillic_zhe for ж), a Unicode keysym where none is named.
+unsigned long portal_keysym_for_character(char32_t character);
+
 /// Whether a character is on the US keyboard layout (printable ASCII, line break, tab): the
 /// ones a desktop's layout is sure to type. The desktop drops a keysym its active layout lacks
 /// without telling the sender.

@@ -68,14 +68,15 @@ TEST_F(PortalInputTest, TextGoesAsKeysymsAndCharactersOffTheLayoutAreNamedOnce) 
     start("allow");
     m_input->type("aB 1\r\n\t\xc3\xa9\xd0\x96\x01");
     Lines expected;
-    for (long sym : {0x61L, 0x42L, 0x20L, 0x31L, 0xff0dL, 0xff09L, 0xe9L, 0x1000416L})
+    // Ж is Cyrillic_ZHE, as keyboard maps have it.
+    for (long sym : {0x61L, 0x42L, 0x20L, 0x31L, 0xff0dL, 0xff09L, 0xe9L, 0x6f6L})
         for (long state : {1L, 0L}) expected.push_back(line("keysym", sym, state));
     EXPECT_EQ(sent(), expected);
-    m_input->type("\xc3\xa9t\xc3\xa9");
-    ASSERT_EQ(m_log.warnings.size(), 1u);
-    EXPECT_EQ(m_log.warnings[0],
-              "typing: \xc3\xa9 \xd0\x96 may not have been typed: they are not on the US keyboard "
-              "layout, and the desktop drops any character its own layout lacks");
+    m_input->type("\xc3\xa9t\xc3\xa9\xe2\x82\xac");
+    const std::string note =
+        "typing: characters off the US keyboard layout may not have been typed (the desktop "
+        "drops those its own layout lacks): ";
+    EXPECT_EQ(m_log.warnings, (Lines{note + "\xc3\xa9 \xd0\x96", note + "\xe2\x82\xac"}));
 }
 
 TEST_F(PortalInputTest, TheWheelMovesOneNotchOfTheDesktopPerNotch) {
