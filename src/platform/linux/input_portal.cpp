@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -94,6 +95,9 @@ const std::string k_gnome_portal = "org.freedesktop.impl.portal.desktop.gnome";
 
 constexpr auto k_closed_signal_wait = std::chrono::milliseconds(250);
 const char* k_ended = "the desktop ended the remote control session";
+const char* k_asking =
+    "the desktop may ask you once to allow remote control, which key commands, typing and "
+    "scrolling need";
 const char* k_disables = "key commands, typing, scrolling and pointer moves are off";
 
 // A failed request of the session's start, with the reason the user reads.
@@ -129,6 +133,7 @@ struct PortalInput::Impl {
     enum class State { Starting, Ready, Off };
 
     platform::Logger& log;
+    std::ostream* terminal;
     Desktop desktop;
     PortalBus bus;
     std::mutex mutex;
@@ -142,8 +147,8 @@ struct PortalInput::Impl {
     std::atomic<bool> stopping{false};
     std::thread starter;
 
-    Impl(platform::Logger& l, Desktop d, const std::string& address)
-        : log(l), desktop(d), bus(address) {
+    Impl(platform::Logger& l, std::ostream* t, Desktop d, const std::string& address)
+        : log(l), terminal(t), desktop(d), bus(address) {
         std::uint32_t version = 0;
         try {
             version = bus.version_of(k_remote_desktop);
@@ -153,8 +158,8 @@ struct PortalInput::Impl {
                 std::string(e.what()) + ")");
         }
         log.info("keyboard and mouse: through the desktop's remote desktop portal (version " +
-                 std::to_string(version) +
-                 "); the desktop may ask you once to allow remote control");
+                 std::to_string(version) + "); " + k_asking);
+        tell("Mavu: keyboard and mouse: " + std::string(k_asking));
         starter = std::thread([this] { start(); });
     }
 
@@ -200,6 +205,10 @@ struct PortalInput::Impl {
         started.notify_all();
     }
 
+    void tell(const std::string& line) {
+        if (terminal) *terminal << line << std::endl;
+    }
+
     int wheel_scale() {
         if (bus.has_owner(k_kde_portal)) return k_steps_per_notch_kde;
         if (bus.has_owner(k_gnome_portal)) return k_steps_per_notch_gnome;
@@ -219,8 +228,10 @@ struct PortalInput::Impl {
         state = State::Off;
         reason = why;
         if (stopping) return;
-        log.warning("keyboard and mouse: " + why + "; " + k_disables +
-                    " until Mavu is started again");
+        const std::string text =
+            "keyboard and mouse: " + why + "; " + k_disables + " until Mavu is started again";
+        log.warning(text);
+        tell("Mavu: " + text);
     }
 
     // Waits for the start; throws when the input is off or the device was not granted.
@@ -276,8 +287,9 @@ struct PortalInput::Impl {
     }
 };
 
-PortalInput::PortalInput(platform::Logger& log, Desktop desktop, const std::string& bus_address)
-    : m_impl(std::make_unique<Impl>(log, desktop, bus_address)) {}
+PortalInput::PortalInput(platform::Logger& log, Desktop desktop, const std::string& bus_address,
+                         std::ostream* terminal)
+    : m_impl(std::make_unique<Impl>(log, terminal, desktop, bus_address)) {}
 
 PortalInput::~PortalInput() = default;
 

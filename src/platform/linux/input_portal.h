@@ -3,6 +3,7 @@
 // (org.freedesktop.portal.RemoteDesktop, version 1 and later).
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,11 @@ bool on_us_layout(char32_t character);
 class PortalInput final : public platform::Input {
   public:
     /// Connects to bus_address (the session bus when empty). desktop decides the wheel's scale
-    /// when the portal's own implementation cannot be told. Throws std::runtime_error when
-    /// there is no session bus, or no RemoteDesktop portal on it.
-    PortalInput(platform::Logger& log, Desktop desktop, const std::string& bus_address = "");
+    /// when the portal's own implementation cannot be told. terminal, when given, is told too
+    /// that the desktop may ask the user, and when the input turns off. Throws
+    /// std::runtime_error when there is no session bus, or no RemoteDesktop portal on it.
+    PortalInput(platform::Logger& log, Desktop desktop, const std::string& bus_address = "",
+                std::ostream* terminal = nullptr);
     /// Closes the session.
     ~PortalInput() override;
 

@@ -1,6 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <string_view>
 
@@ -102,7 +103,8 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
     const Desktop desktop = desktop_from(xdg ? xdg : "");
     if (wayland_session())
         w.input = real_or_stand_in<PortalInput, platform::UnavailableInput, platform::Input>(
-            log, "keyboard and mouse", "key commands will fail", log, desktop, o.input_bus);
+            log, "keyboard and mouse", "key commands will fail", log, desktop, o.input_bus,
+            &std::cerr);
     else
         w.input = real_or_stand_in<XTestInput, platform::UnavailableInput, platform::Input>(
             log, "keyboard and mouse", "key commands will fail", o.x_display);

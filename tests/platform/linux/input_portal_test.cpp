@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 #include "platform/linux/input_portal.h"
 #include "platform/linux/input_xtest.h"
@@ -20,6 +21,10 @@ using testing::Child;
 using testing::DbusSession;
 using testing::RecordingLog;
 using Lines = std::vector<std::string>;
+
+const std::string k_asking =
+    "the desktop may ask you once to allow remote control, which key commands, typing and "
+    "scrolling need";
 
 std::string line(const std::string& what, long a, long b) {
     return what + "\t" + std::to_string(a) + "\t" + std::to_string(b);
@@ -35,7 +40,8 @@ class PortalInputTest : public ::testing::Test {
         m_portal = std::make_unique<Child>(
             argv, testing::Environment{{"DBUS_SESSION_BUS_ADDRESS", m_bus.address()}});
         ASSERT_EQ(m_portal->read_line(10.0), "ready");
-        m_input = std::make_unique<PortalInput>(m_log, desktop, m_bus.address());
+        m_terminal.str("");
+        m_input = std::make_unique<PortalInput>(m_log, desktop, m_bus.address(), &m_terminal);
         ASSERT_EQ(m_portal->read_until("start", 10.0), (Lines{"create", "select\t3", "start"}));
     }
 
@@ -44,6 +50,7 @@ class PortalInputTest : public ::testing::Test {
 
     DbusSession m_bus;
     RecordingLog m_log;
+    std::ostringstream m_terminal;
     std::unique_ptr<Child> m_portal;
     std::unique_ptr<PortalInput> m_input;
 };
@@ -51,6 +58,7 @@ class PortalInputTest : public ::testing::Test {
 TEST_F(PortalInputTest, ChordsGoAsKeyCodesPressedInOrderAndReleasedInReverse) {
     start("allow");
     m_input->hotkey({"ctrl", "c"});
+    EXPECT_EQ(m_terminal.str(), "Mavu: keyboard and mouse: " + k_asking + "\n");
     m_input->press("pg dn");
     m_input->hotkey({"win", "ctrl", "+"});
     EXPECT_EQ(sent(), (Lines{line("keycode", KEY_LEFTCTRL, 1), line("keycode", KEY_C, 1),
@@ -146,6 +154,9 @@ TEST_F(PortalInputTest, ADesktopThatEndsTheSessionIsReportedOnceAndTheInputStays
                   Lines{"keyboard and mouse: " + c.reason +
                         "; key commands, typing, scrolling and pointer moves are off until Mavu "
                         "is started again"})
+            << c.mode;
+        EXPECT_EQ(m_terminal.str(), "Mavu: keyboard and mouse: " + k_asking +
+                                        "\nMavu: " + m_log.warnings.back() + "\n")
             << c.mode;
         EXPECT_EQ(sent(), Lines{}) << c.mode;
         m_input.reset();

@@ -58,6 +58,7 @@ axis() {                                             # axis STEPS COUNT
     for ((i = 0; i < $2; i++)); do printf 'axis\t0\t%s\n' "$1"; done
 }
 
+asking='the desktop may ask you once to allow remote control, which key commands, typing and scrolling need'
 off='; key commands, typing, scrolling and pointer moves are off until Mavu is started again'
 fail=0
 # run NAME DESKTOP MODE IMPLEMENTATION LOG_LINE PHRASE...: the expected calls on standard input.
@@ -95,6 +96,10 @@ run() {
         diff "$name.expected" "$name.got"
         bad=1
     }
+    if [ "$mode" != missing ]; then
+        [ "$(grep -cxF -- "Mavu: keyboard and mouse: $asking" "$name.err")" = 1 ] ||
+            { echo "$name: the terminal was not told once that the desktop may ask"; bad=1; }
+    fi
     [ "$(grep -cF -- " $log_line" mavu_logs.log)" = 1 ] ||
         { echo "$name: not once in the log: $log_line"; bad=1; }
     if [ $bad -ne 0 ]; then
