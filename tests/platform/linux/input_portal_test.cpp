@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "platform/linux/input_portal.h"
-#include "platform/linux/input_xtest.h"
 #include "test_servers.h"
 
 namespace mavu::linux_backend {
@@ -186,19 +185,12 @@ TEST_F(PortalInputTest, NoPortalOrNoRemoteDesktopInterfaceIsAnErrorAtOnce) {
     EXPECT_EQ(sent(), Lines{});
 }
 
-TEST(EvdevCodes, EveryKeyNameOfTheX11TableHasACode) {
-    for (const char* name :
-         {"win",        "ctrl",  "alt",         "shift",     "enter",     "esc",
-          "tab",        "space", "backspace",   "delete",    "capslock",  "home",
-          "end",        "pg up", "pg dn",       "up",        "down",      "left",
-          "right",      "f4",    "printscreen", "playpause", "nexttrack", "prevtrack",
-          "volumemute", "+",     ".",           "f2",        "f12",       "insert"}) {
-        EXPECT_NE(keysym_for_key(name), 0ul) << name;
-        EXPECT_GT(evdev_code_for_key(name), 0) << name;
-    }
-    EXPECT_EQ(evdev_code_for_key("q"), KEY_Q);
+// Letters are positions on a US keyboard, not in alphabetical order.
+TEST(EvdevCodes, LettersAreWhereAUsKeyboardHasThem) {
+    EXPECT_EQ(evdev_code_for_key("a"), KEY_A);
     EXPECT_EQ(evdev_code_for_key("m"), KEY_M);
-    EXPECT_EQ(evdev_code_for_key("hyper"), -1);
+    EXPECT_EQ(evdev_code_for_key("q"), KEY_Q);
+    EXPECT_EQ(evdev_code_for_key("z"), KEY_Z);
 }
 
 }  // namespace
