@@ -77,7 +77,6 @@ constexpr std::array<int, 26> k_letters = {
 constexpr auto k_key_pause = std::chrono::milliseconds(4);
 constexpr auto k_chord_pause = std::chrono::milliseconds(10);
 constexpr auto k_wheel_pause = std::chrono::milliseconds(10);
-constexpr double k_glide_step_seconds = 0.01;
 // The portal answers CreateSession and SelectDevices itself; Start may wait for the user.
 constexpr auto k_portal_answer = std::chrono::seconds(10);
 constexpr auto k_user_answer = std::chrono::minutes(5);
@@ -347,19 +346,11 @@ void PortalInput::scroll(int notches) {
 }
 
 void PortalInput::move(int dx, int dy, double seconds) {
-    const int steps = std::max(1, static_cast<int>(std::lround(seconds / k_glide_step_seconds)));
-    const auto pause = std::chrono::duration<double>(std::max(0.0, seconds) / steps);
     auto lock = m_impl->ready(k_pointer);
-    int done_x = 0, done_y = 0;
-    for (int step = 1; step <= steps; ++step) {
-        const int to_x = static_cast<int>(static_cast<long long>(dx) * step / steps);
-        const int to_y = static_cast<int>(static_cast<long long>(dy) * step / steps);
+    glide(dx, dy, seconds, [this](int step_x, int step_y) {
         m_impl->notify("NotifyPointerMotion",
-                       {static_cast<double>(to_x - done_x), static_cast<double>(to_y - done_y)});
-        done_x = to_x;
-        done_y = to_y;
-        if (step < steps) std::this_thread::sleep_for(pause);
-    }
+                       {static_cast<double>(step_x), static_cast<double>(step_y)});
+    });
 }
 
 }  // namespace mavu::linux_backend
