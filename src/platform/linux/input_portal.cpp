@@ -169,6 +169,7 @@ struct PortalInput::Impl {
     }
 
     void start() {
+        std::string made;  // the session, once the portal has made it
         try {
             auto answer = bus.request(k_remote_desktop, "CreateSession",
                                       {PortalOptions{{"session_handle_token", bus.next_token()}}},
@@ -177,7 +178,7 @@ struct PortalInput::Impl {
             const auto* handle = std::get_if<std::string>(&answer.results["session_handle"]);
             if (!handle || handle->empty())
                 throw std::runtime_error("the portal gave no remote desktop session");
-            const std::string made = *handle;
+            made = *handle;
             bus.watch_session(made);
             answer =
                 bus.request(k_remote_desktop, "SelectDevices",
@@ -198,7 +199,7 @@ struct PortalInput::Impl {
                      ")");
         } catch (const std::exception& e) {
             std::lock_guard lock(mutex);
-            if (!session.empty()) bus.close_session(session);
+            if (!made.empty()) bus.close_session(made);
             turn_off(e.what());
         }
         started.notify_all();
@@ -255,8 +256,9 @@ struct PortalInput::Impl {
         args.insert(args.begin(), {ObjectPath{session}, PortalOptions{}});
         try {
             bus.call(k_remote_desktop, method, args);
-        } catch (const std::runtime_error&) {
-            if (!bus.session_closed(session, k_closed_signal_wait)) throw;
+        } catch (const std::runtime_error& e) {
+            if (!bus.session_closed(session, k_closed_signal_wait))
+                throw std::runtime_error(std::string("the desktop refused the input: ") + e.what());
             turn_off(k_ended);
             throw std::runtime_error(std::string("keyboard and mouse input is off: ") + k_ended);
         }

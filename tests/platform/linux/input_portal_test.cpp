@@ -157,7 +157,8 @@ TEST_F(PortalInputTest, ADesktopThatEndsTheSessionIsReportedOnceAndTheInputStays
         EXPECT_EQ(m_terminal.str(), "Mavu: keyboard and mouse: " + k_asking +
                                         "\nMavu: " + m_log.warnings.back() + "\n")
             << c.mode;
-        EXPECT_EQ(sent(), Lines{}) << c.mode;
+        // A session the start of which failed is closed; one the desktop closed is gone.
+        EXPECT_EQ(sent(), c.mode == "close" ? Lines{} : Lines{"close"}) << c.mode;
         m_input.reset();
         m_portal.reset();
     }
