@@ -117,6 +117,8 @@ struct PortalBus::Impl {
     unsigned tokens = 0;
     bool listening = false;  // for the Response of every request
     std::set<std::string> watched, closed;
+    // The portal's unique name, from its replies: signals from anyone else are not its own.
+    std::string portal;
     // Responses that arrived while another request was awaited, by request path.
     std::map<std::string, PortalAnswer> answers;
 
@@ -148,6 +150,7 @@ struct PortalBus::Impl {
         DBusMessage* reply =
             dbus_connection_send_with_reply_and_block(bus, message, k_call_timeout_ms, &error.e);
         if (!reply) throw std::runtime_error(error.text());
+        if (const char* sender = dbus_message_get_sender(reply)) portal = sender;
         return reply;
     }
 
@@ -162,7 +165,8 @@ struct PortalBus::Impl {
     void take(DBusMessage* m) {
         if (dbus_message_get_type(m) != DBUS_MESSAGE_TYPE_SIGNAL) return;
         const char* path = dbus_message_get_path(m);
-        if (!path) return;
+        const char* sender = dbus_message_get_sender(m);
+        if (!path || !sender || portal.empty() || sender != portal) return;
         if (dbus_message_is_signal(m, k_request_interface.c_str(), "Response")) {
             DBusMessageIter it;
             PortalAnswer answer;

@@ -7,8 +7,10 @@
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "platform/linux/input_portal.h"
 #include "test_servers.h"
@@ -116,6 +118,15 @@ TEST_F(PortalInputTest, AnswersSentBeforeTheirRepliesAreHeard) {
     start("early");
     m_input->press("a");
     EXPECT_EQ(sent(), (Lines{line("keycode", KEY_A, 1), line("keycode", KEY_A, 0)}));
+}
+
+TEST_F(PortalInputTest, AClosedSignalFromAnotherClientOfTheBusIsNotThePortals) {
+    start("spoof");
+    ASSERT_EQ(m_portal->read_line(5.0), "spoofed");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    m_input->press("a");
+    EXPECT_EQ(sent(), (Lines{line("keycode", KEY_A, 1), line("keycode", KEY_A, 0)}));
+    EXPECT_TRUE(m_log.warnings.empty());
 }
 
 TEST_F(PortalInputTest, TheSessionIsClosedWithTheInput) {

@@ -15,6 +15,8 @@
 //   refuse      the user cancels the Start dialog (response 1)
 //   end         the Start request ends otherwise (response 2)
 //   close       the session is closed by the desktop (the Closed signal) 0.2 s after Start
+//   spoof       as allow, but 0.2 s after Start another client of the bus sends a Closed
+//               signal for the session (prints "spoofed")
 //   early       as allow, but each Response is sent before the call's reply
 //   keyboard    as allow, but only the keyboard is granted
 //   no-remote   the portal has no RemoteDesktop interface
@@ -45,7 +47,8 @@ void print(const QStringList& fields) {
 
 class Portal final : public QDBusVirtualObject {
   public:
-    explicit Portal(QString mode) : m_mode(std::move(mode)) {}
+    // other: a second connection to the bus, another client than the portal.
+    Portal(QString mode, QDBusConnection other) : m_mode(std::move(mode)), m_other(other) {}
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -141,18 +144,27 @@ class Portal final : public QDBusVirtualObject {
         }
         const uint devices = m_mode == "keyboard" ? (m_types & 1u) : m_types;
         answer(m, bus, 0, {{"devices", devices}});
+        const QString session = qvariant_cast<QDBusObjectPath>(m.arguments()[0]).path();
         if (m_mode == "close") {
-            const QString session = qvariant_cast<QDBusObjectPath>(m.arguments()[0]).path();
             QTimer::singleShot(200, [this, session, bus] {
                 m_sessions.remove(session);
-                auto closed =
-                    QDBusMessage::createSignal(session, "org.freedesktop.portal.Session", "Closed");
-                closed << QVariantMap();
-                QDBusConnection(bus).send(closed);
+                QDBusConnection(bus).send(closed_signal(session));
                 print({"closed"});
+            });
+        } else if (m_mode == "spoof") {
+            QTimer::singleShot(200, [this, session] {
+                m_other.send(closed_signal(session));
+                print({"spoofed"});
             });
         }
         return true;
+    }
+
+    static QDBusMessage closed_signal(const QString& session) {
+        auto closed =
+            QDBusMessage::createSignal(session, "org.freedesktop.portal.Session", "Closed");
+        closed << QVariantMap();
+        return closed;
     }
 
     bool notify(const QDBusMessage& m, const QDBusConnection& bus, const QString& signature,
@@ -174,6 +186,7 @@ class Portal final : public QDBusVirtualObject {
     }
 
     QString m_mode;
+    QDBusConnection m_other;
     QSet<QString> m_sessions;
     uint m_types = 0;
 };
@@ -182,7 +195,8 @@ class Portal final : public QDBusVirtualObject {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Portal portal(argc > 1 ? QString(argv[1]) : QString("allow"));
+    Portal portal(argc > 1 ? QString(argv[1]) : QString("allow"),
+                  QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other"));
     auto bus = QDBusConnection::sessionBus();
     if (!bus.registerVirtualObject(k_path, &portal, QDBusConnection::SubPath) ||
         !bus.registerService("org.freedesktop.portal.Desktop"))
