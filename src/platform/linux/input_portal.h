@@ -43,7 +43,8 @@ class PortalInput final : public platform::Input {
   public:
     /// Connects to bus_address (the session bus when empty). desktop decides the wheel's scale
     /// when the portal's own implementation cannot be told. terminal, when given, is told too
-    /// that the desktop may ask the user, and when the input turns off. Throws
+    /// that the desktop may ask the user, and when the input turns off (written from the
+    /// input's own thread as well; it must outlive the input). Throws
     /// std::runtime_error when there is no session bus, or no RemoteDesktop portal on it.
     PortalInput(platform::Logger& log, Desktop desktop, const std::string& bus_address = "",
                 std::ostream* terminal = nullptr);
