@@ -10,6 +10,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/Mavu_logo.png
 
 # The Linux desktop backends and `mavu --console`, where their libraries are installed.
 if(MAVU_WITH_DESKTOP)
+  # The remote desktop portal on Wayland: its answers are signals, read without a Qt event loop;
+  # xkbcommon names the keysyms that keyboard maps carry.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(DBUS1 REQUIRED IMPORTED_TARGET dbus-1)
+  pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
   add_library(mavu_platform_linux STATIC
     ${CMAKE_CURRENT_LIST_DIR}/spawn_posix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/processes_posix.cpp
@@ -24,6 +29,8 @@ if(MAVU_WITH_DESKTOP)
     ${CMAKE_CURRENT_LIST_DIR}/trusted_places.cpp
     ${CMAKE_CURRENT_LIST_DIR}/x11_display.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input_xtest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/portal_bus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/input_portal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windows_x11.cpp
     ${CMAKE_CURRENT_LIST_DIR}/notifier_dbus.cpp
@@ -44,7 +51,8 @@ if(MAVU_WITH_DESKTOP)
   endif()
   target_link_libraries(mavu_platform_linux
     PUBLIC mavu_platform mavu_platform_os
-    PRIVATE mavu_platform_net X11::X11 X11::Xtst Qt5::DBus)
+    PRIVATE mavu_platform_net X11::X11 X11::Xtst Qt5::DBus PkgConfig::DBUS1
+            PkgConfig::XKBCOMMON)
   target_sources(mavu_shell PRIVATE ${PROJECT_SOURCE_DIR}/src/shell/console.cpp
     ${PROJECT_SOURCE_DIR}/src/shell/speech_input.cpp)
   target_link_libraries(mavu_shell PUBLIC mavu_platform_linux)

@@ -94,6 +94,20 @@ unsigned long keysym_for_character(char32_t c) {
     return 0x01000000UL + c;
 }
 
+void glide(int dx, int dy, double seconds, const std::function<void(int, int)>& move) {
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds / k_glide_step_seconds)));
+    const auto pause = std::chrono::duration<double>(std::max(0.0, seconds) / steps);
+    int done_x = 0, done_y = 0;
+    for (int step = 1; step <= steps; ++step) {
+        const int to_x = static_cast<int>(static_cast<long long>(dx) * step / steps);
+        const int to_y = static_cast<int>(static_cast<long long>(dy) * step / steps);
+        move(to_x - done_x, to_y - done_y);
+        done_x = to_x;
+        done_y = to_y;
+        if (step < steps) std::this_thread::sleep_for(pause);
+    }
+}
+
 std::u32string decode_utf8(std::string_view text) {
     std::u32string out;
     std::size_t i = 0;
@@ -353,20 +367,12 @@ void XTestInput::scroll(int notches) {
 }
 
 void XTestInput::move(int dx, int dy, double seconds) {
-    const int steps = std::max(1, static_cast<int>(std::lround(seconds / k_glide_step_seconds)));
-    const auto pause = std::chrono::duration<double>(std::max(0.0, seconds) / steps);
     std::lock_guard lock(m_impl->mutex);
     Display* d = m_impl->x.display();
-    int done_x = 0, done_y = 0;
-    for (int step = 1; step <= steps; ++step) {
-        const int to_x = static_cast<int>(static_cast<long long>(dx) * step / steps);
-        const int to_y = static_cast<int>(static_cast<long long>(dy) * step / steps);
-        XTestFakeRelativeMotionEvent(d, to_x - done_x, to_y - done_y, CurrentTime);
+    glide(dx, dy, seconds, [d](int step_x, int step_y) {
+        XTestFakeRelativeMotionEvent(d, step_x, step_y, CurrentTime);
         XFlush(d);
-        done_x = to_x;
-        done_y = to_y;
-        if (step < steps) std::this_thread::sleep_for(pause);
-    }
+    });
     m_impl->x.sync_or_throw("cannot move the pointer");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Synthetic keyboard and mouse input through the X server's XTEST extension.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ unsigned long keysym_for_key(std::string_view name);
 /// tab the Return and Tab keys, every other character its Unicode keysym; 0 for the other
 /// control characters, which have no typed form and are left out.
 unsigned long keysym_for_character(char32_t character);
+
+/// A straight glide by dx, dy over the seconds as relative steps of about 10 ms: calls move
+/// with each step's share (the shares add up to dx, dy exactly), pausing between them.
+void glide(int dx, int dy, double seconds, const std::function<void(int, int)>& move);
 
 /// The characters of a UTF-8 text; a malformed sequence becomes U+FFFD.
 std::u32string decode_utf8(std::string_view text);

@@ -1,13 +1,16 @@
 #include "platform/linux/linux_platform.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/clock_std.h"
 #include "platform/linux/audio.h"
 #include "platform/linux/browser_xdg.h"
 #include "platform/linux/desktop_keys.h"
 #include "platform/linux/files_std.h"
+#include "platform/linux/input_portal.h"
 #include "platform/linux/input_xtest.h"
 #include "platform/linux/notifier_dbus.h"
 #include "platform/linux/power_sysfs.h"
@@ -35,6 +38,14 @@ std::unique_ptr<Interface> real_or_stand_in(platform::Logger& log, const char* s
         else
             return std::make_unique<StandIn>();
     }
+}
+
+// A Wayland session's programs reach only their own windows through XTEST (XWayland's), so
+// input goes through the desktop's portal there, even when DISPLAY is set too.
+bool wayland_session() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return (display && *display) || (type && std::string_view(type) == "wayland");
 }
 
 }  // namespace
@@ -88,12 +99,17 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
         w.audio.endpoint = std::make_unique<platform::UnavailableEndpoint>(k_no_audio);
     if (!w.audio.sound) w.audio.sound = std::make_unique<platform::UnavailableSound>(k_no_audio);
 
-    w.input = real_or_stand_in<XTestInput, platform::UnavailableInput, platform::Input>(
-        log, "keyboard and mouse", "key commands will fail", o.x_display);
-    if (dynamic_cast<XTestInput*>(w.input.get())) {
+    const char* xdg = std::getenv("XDG_CURRENT_DESKTOP");
+    const Desktop desktop = desktop_from(xdg ? xdg : "");
+    if (wayland_session())
+        w.input = real_or_stand_in<PortalInput, platform::UnavailableInput, platform::Input>(
+            log, "keyboard and mouse", "key commands will fail", log, desktop, o.input_bus,
+            &std::cerr);
+    else
+        w.input = real_or_stand_in<XTestInput, platform::UnavailableInput, platform::Input>(
+            log, "keyboard and mouse", "key commands will fail", o.x_display);
+    if (!dynamic_cast<platform::UnavailableInput*>(w.input.get())) {
         // Windows shell chords become the running desktop's own.
-        const char* xdg = std::getenv("XDG_CURRENT_DESKTOP");
-        const Desktop desktop = desktop_from(xdg ? xdg : "");
         log.info(std::string("keyboard: shell shortcuts for ") + desktop_name(desktop));
         w.input = std::make_unique<DesktopInput>(std::move(w.input), desktop, &log);
     }

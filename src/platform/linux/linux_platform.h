@@ -28,10 +28,13 @@ struct LinuxOptions {
     platform::Recogniser* recogniser = nullptr;
     /// Root of the kernel's sysfs tree for battery and backlight.
     std::string sysfs_root = "/sys";
-    /// X display for input and window search; empty means $DISPLAY.
+    /// X display for input (in an X11 session) and window search; empty means $DISPLAY.
     std::string x_display;
     /// D-Bus address for notifications; empty means the session bus.
     std::string notification_bus;
+    /// D-Bus address of the remote desktop portal, for input on Wayland; empty means the
+    /// session bus.
+    std::string input_bus;
     /// The IP-geolocation service; empty means the client's default.
     std::string geolocation_host;
     OnlineOptions online;

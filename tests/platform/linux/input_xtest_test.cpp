@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/linux/desktop_keys.h"
+#include "platform/linux/input_portal.h"
 #include "platform/linux/input_xtest.h"
 #include "test_servers.h"
 
@@ -77,16 +78,21 @@ class XTestInputTest : public ::testing::Test {
     std::unique_ptr<XTestInput> m_input;
 };
 
-TEST(KeyNames, EveryNameOfTheProgramHasAKeysym) {
+// The X11 keysym and the Wayland key code of each: the two backends know the same names.
+TEST(KeyNames, EveryNameOfTheProgramHasAKeysymAndAKeyCode) {
     for (const char* name :
-         {"win",        "ctrl",  "alt",         "shift",     "enter",     "esc",
-          "tab",        "space", "backspace",   "delete",    "capslock",  "home",
-          "end",        "pg up", "pg dn",       "up",        "down",      "left",
-          "right",      "f4",    "printscreen", "playpause", "nexttrack", "prevtrack",
-          "volumemute", "+",     ".",           "a",         "z"})
+         {"win",       "ctrl",      "alt",       "shift",      "enter", "esc", "tab",
+          "space",     "backspace", "delete",    "capslock",   "home",  "end", "pg up",
+          "pg dn",     "up",        "down",      "left",       "right", "f4",  "printscreen",
+          "playpause", "nexttrack", "prevtrack", "volumemute", "+",     ".",   "a",
+          "z",         "f2",        "f12",       "insert"}) {
         EXPECT_NE(keysym_for_key(name), 0u) << name;
-    EXPECT_EQ(keysym_for_key("Alt"), 0u);  // names arrive in lower case already
-    EXPECT_EQ(keysym_for_key("f5"), 0u);
+        EXPECT_GT(evdev_code_for_key(name), 0) << name;
+    }
+    for (const char* name : {"Alt", "f5"}) {  // names arrive in lower case already
+        EXPECT_EQ(keysym_for_key(name), 0u) << name;
+        EXPECT_EQ(evdev_code_for_key(name), -1) << name;
+    }
 }
 
 TEST(Utf8, DecodesEveryLengthAndReplacesMalformedBytes) {

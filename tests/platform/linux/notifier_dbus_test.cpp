@@ -17,18 +17,7 @@ namespace {
 
 using testing::Child;
 using testing::DbusSession;
-
-class RecordingLog final : public platform::Logger {
-  public:
-    void write(platform::Level, const std::string& message) override {
-        std::lock_guard lock(m_mutex);
-        lines.push_back(message);
-    }
-    std::vector<std::string> lines;
-
-  private:
-    std::mutex m_mutex;
-};
+using testing::RecordingLog;
 
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out;

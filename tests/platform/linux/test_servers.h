@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/logger.h"
 
 namespace mavu::testing {
 
@@ -116,6 +119,22 @@ class PrivateHome {
     unsigned m_umask;
     TempDir m_dir;
     std::vector<std::unique_ptr<ScopedEnv>> m_env;
+};
+
+/// A log that keeps every message, and the warnings apart; safe from several threads (read it
+/// once the writers are done).
+class RecordingLog final : public platform::Logger {
+  public:
+    void write(platform::Level level, const std::string& message) override {
+        std::lock_guard lock(m_mutex);
+        lines.push_back(message);
+        if (level == platform::Level::Warning) warnings.push_back(message);
+    }
+    std::vector<std::string> lines;
+    std::vector<std::string> warnings;
+
+  private:
+    std::mutex m_mutex;
 };
 
 /// Calls done every 10 ms until it holds or the seconds have passed; its last answer.
