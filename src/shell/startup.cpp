@@ -194,8 +194,9 @@ void DesktopShell::start_listening() {
 void DesktopShell::report_end_of_phrases() {
     m_os.display->microphone(0);
     m_os.display->show(k_phrases_ended);
-    m_os.log->warning(std::string(k_phrases_ended) +
-                      ": the standard input has ended; Quit in the tray ends the program");
+    m_os.log->warning(std::string(k_phrases_ended) + ": the standard input has ended; " +
+                      (m_tray_shown ? "Quit in the tray" : "closing the window") +
+                      " ends the program");
 }
 
 void DesktopShell::end_on_event(int event) {
