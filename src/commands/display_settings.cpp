@@ -141,72 +141,77 @@ std::string last_word(std::string_view said) {
 
 namespace {
 
-// "=Mavu a|=Mavu b" and "=a|=b": the whole phrases of a row in each mode.
-std::pair<std::string, std::string> whole_phrases(std::initializer_list<std::string_view> list) {
-    std::string wake, conversation;
-    for (auto p : list) {
-        if (!wake.empty()) {
-            wake += '|';
-            conversation += '|';
-        }
-        wake += "=Mavu " + std::string(p);
-        conversation += "=" + std::string(p);
+// The whole utterance is one of the phrases, after the wake word in wake mode; one rule in
+// each mode.
+Row whole_phrases(std::initializer_list<std::string_view> phrases, Handler act) {
+    std::optional<Pred> wake, conversation;
+    for (auto p : phrases) {
+        Pred woken = eq("Mavu " + std::string(p));
+        wake = wake ? std::move(*wake) || std::move(woken) : std::move(woken);
+        conversation = conversation ? std::move(*conversation) || eq(p) : eq(p);
     }
-    return {wake, conversation};
+    return {std::move(wake), {std::move(*conversation)}, std::move(act)};
 }
 
 }  // namespace
 
 Run display_settings(Mode m) {
     std::vector<Row> rows = key_rows(k_settings_rows);
-    const auto add = [&rows](std::string_view wake, std::string_view conversation, Handler act) {
-        rows.push_back(notation_row(wake, conversation, std::move(act)));
+    std::vector<Row> spoken = {
+        whole_phrases({"increase brightness"},
+                      [](Turn& t) { fixed_brightness_step(t, 10, "I increased brightness by "); }),
+        whole_phrases({"decrease brightness"},
+                      [](Turn& t) { fixed_brightness_step(t, -10, "I decreased brightness by "); }),
+        in_both_modes(has("brightness to "),
+                      [](Turn& t) {
+                          spoken_brightness(t, "Setting brightness to ", 0, "I set brightness to ");
+                      }),
+        in_both_modes(has("increase brightness"),
+                      [](Turn& t) {
+                          spoken_brightness(t, "Increasing brightness by ", 1,
+                                            "I increased brightness by ");
+                      }),
+        {with_wake_word(has_any({"decrease brightness", "degrees brightness"})),
+         each_has({"decrease brightness", "degrees brightness"}),
+         [](Turn& t) {
+             spoken_brightness(t, "Decreasing brightness by ", -1, "I decreased brightness by ");
+         }},
+        // The fixed steps are 15 up and 10 down.
+        whole_phrases({"increase volume", "increase the volume", "raise volume", "increase sound",
+                       "raise sound"},
+                      [](Turn& t) {
+                          t.io().volume.raise_volume(15);
+                          t.reply("I increased volume by 15");
+                      }),
+        whole_phrases(
+            {"decrease volume", "decrease the volume", "degrees volume", "degrees the volume",
+             "lower volume", "decrease sound", "degrees sound", "lower sound"},
+            [](Turn& t) {
+                t.io().volume.lower_volume(10);
+                t.reply("I decreased volume by 10");
+            }),
+        in_both_modes(
+            has_any({"increase volume", "increase sound", "volume up", "volume app"}),
+            [](Turn& t) { spoken_volume(t, VolumeStep::Raise, "I increased volume by "); }),
+        in_both_modes(
+            has_any({"decrease volume", "decrease sound", "volume down"}),
+            [](Turn& t) { spoken_volume(t, VolumeStep::Lower, "I decreased volume by "); }),
+        in_both_modes(has("volume to "),
+                      [](Turn& t) { spoken_volume(t, VolumeStep::Set, "I set volume to "); }),
+        in_both_modes(has("unmute"),
+                      [](Turn& t) {
+                          t.io().keys.press("volumemute");
+                          t.reply("Unmuted, I'm listening you");
+                      }),
+        // Spoken before the key, while it can still be heard.
+        {eq("Mavu mute") || wake_and({"mute "}),
+         {eq("mute") || has("mute ")},
+         [](Turn& t) {
+             t.say("Muting, you will not hear me");
+             t.io().keys.press("volumemute");
+         }},
     };
-    add("=Mavu increase brightness", "=increase brightness",
-        [](Turn& t) { fixed_brightness_step(t, 10, "I increased brightness by "); });
-    add("=Mavu decrease brightness", "=decrease brightness",
-        [](Turn& t) { fixed_brightness_step(t, -10, "I decreased brightness by "); });
-    add("Mavu&brightness to ", "brightness to ",
-        [](Turn& t) { spoken_brightness(t, "Setting brightness to ", 0, "I set brightness to "); });
-    add("Mavu&increase brightness", "increase brightness", [](Turn& t) {
-        spoken_brightness(t, "Increasing brightness by ", 1, "I increased brightness by ");
-    });
-    add("Mavu&decrease brightness|Mavu&degrees brightness",
-        "decrease brightness;degrees brightness", [](Turn& t) {
-            spoken_brightness(t, "Decreasing brightness by ", -1, "I decreased brightness by ");
-        });
-
-    // The fixed steps are 15 up and 10 down.
-    const auto up = whole_phrases({"increase volume", "increase the volume", "raise volume",
-                                   "increase sound", "raise sound"});
-    add(up.first, up.second, [](Turn& t) {
-        t.io().volume.raise_volume(15);
-        t.reply("I increased volume by 15");
-    });
-    const auto down = whole_phrases({"decrease volume", "decrease the volume", "degrees volume",
-                                     "degrees the volume", "lower volume", "decrease sound",
-                                     "degrees sound", "lower sound"});
-    add(down.first, down.second, [](Turn& t) {
-        t.io().volume.lower_volume(10);
-        t.reply("I decreased volume by 10");
-    });
-    add("Mavu&increase volume|Mavu&increase sound|Mavu&volume up|Mavu&volume app",
-        "increase volume|increase sound|volume up|volume app",
-        [](Turn& t) { spoken_volume(t, VolumeStep::Raise, "I increased volume by "); });
-    add("Mavu&decrease volume|Mavu&decrease sound|Mavu&volume down",
-        "decrease volume|decrease sound|volume down",
-        [](Turn& t) { spoken_volume(t, VolumeStep::Lower, "I decreased volume by "); });
-    add("Mavu&volume to ", "volume to ",
-        [](Turn& t) { spoken_volume(t, VolumeStep::Set, "I set volume to "); });
-    add("Mavu&unmute", "unmute", [](Turn& t) {
-        t.io().keys.press("volumemute");
-        t.reply("Unmuted, I'm listening you");
-    });
-    // Spoken before the key, while it can still be heard.
-    add("=Mavu mute|Mavu&mute ", "=mute|mute ", [](Turn& t) {
-        t.say("Muting, you will not hear me");
-        t.io().keys.press("volumemute");
-    });
+    for (auto& row : spoken) rows.push_back(std::move(row));
     return family_run("display, sound and radio settings", m, std::move(rows));
 }
 

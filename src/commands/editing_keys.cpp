@@ -95,16 +95,17 @@ constexpr std::array k_editing_rows = {
 
 }  // namespace
 
+// The family is named differently in each list.
 Run find_on_site(Mode mode) {
     std::vector<Row> rows;
     if (mode == Mode::Wake) {
-        std::string any;
+        std::optional<Pred> any;
         for (auto word : k_find_words)
             for (auto phrase : k_site_phrases) {
-                if (!any.empty()) any += '|';
-                any += "=Mavu " + std::string(word) + " " + std::string(phrase);
+                Pred whole = eq("Mavu " + std::string(word) + " " + std::string(phrase));
+                any = any ? std::move(*any) || std::move(whole) : std::move(whole);
             }
-        rows.push_back({notation(any), {}, open_find_bar});
+        rows.push_back({std::move(any), {}, open_find_bar});
         return family_run("find on this site", mode, std::move(rows));
     }
     // For each word: the "on" phrases whole, then typed, then the "in" phrases likewise.
@@ -126,13 +127,14 @@ Run find_on_site(Mode mode) {
 }
 
 Run find_on_site_with_text(Mode mode) {
-    return family_run("find on the site with a text", mode,
-                      {{notation("Mavu&find&site|Mavu&search&site"), {}, [](Turn& t) {
-                            std::string text = t.said();
-                            remove_fillers(text, {"find"sv, "search"sv, "site"sv, "Mavu"sv});
-                            remove_fillers(text, k_site_fillers);
-                            search_for(t, text);
-                        }}});
+    return family_run(
+        "find on the site with a text", mode,
+        {{wake_and({"find", "site"}) || wake_and({"search", "site"}), {}, [](Turn& t) {
+              std::string text = t.said();
+              remove_fillers(text, {"find"sv, "search"sv, "site"sv, "Mavu"sv});
+              remove_fillers(text, k_site_fillers);
+              search_for(t, text);
+          }}});
 }
 
 Run media_keys(Mode mode) {

@@ -52,16 +52,6 @@ constexpr std::array k_note_fillers = {"write a note"sv, "make a note"sv, "note 
                                        "make note"sv,    "that"sv,        "notes"sv,
                                        "note"sv,         "Mavu"sv};
 
-// One predicate holding any of the phrases.
-Pred any(std::initializer_list<std::string_view> phrases) {
-    return has_any(std::span(phrases.begin(), phrases.size()));
-}
-
-// The usual row: the wake word and any of the phrases; in a conversation any of them, one rule.
-Row either(std::initializer_list<std::string_view> phrases, Handler act) {
-    return {with_wake_word(any(phrases)), {any(phrases)}, std::move(act)};
-}
-
 Handler search(const char* name) {
     return [name](Turn& t) { tasks::open_app_through_search(t.io(), name); };
 }
@@ -112,38 +102,44 @@ Run launcher_camera_to_chrome(const Discovered& found, Mode m) {
     return family_run(
         "launcher: camera settings to chrome", m,
         {
-            either({"camera setting"}, search("camera privacy settings")),
-            either({"camera"}, search("camera")),
-            either({"calculator"}, open_calculator),
-            either({"file manager", "Files Explorer", "files explorer", "File Explorer",
-                    "file explorer"},
-                   chord({"win", "e"}, "File Explorer opened")),
-            {with_wake_word(any({"Setting", "setting"})), each_has({"Setting", "setting"}),
+            in_both_modes(has_any({"camera setting"}), search("camera privacy settings")),
+            in_both_modes(has_any({"camera"}), search("camera")),
+            in_both_modes(has_any({"calculator"}), open_calculator),
+            in_both_modes(has_any({"file manager", "Files Explorer", "files explorer",
+                                   "File Explorer", "file explorer"}),
+                          chord({"win", "e"}, "File Explorer opened")),
+            {with_wake_word(has_any({"Setting", "setting"})), each_has({"Setting", "setting"}),
              settings},
-            either({"Volume Mixer", "volume mixer"}, search("Volume Mixer")),
-            {with_wake_word(any({"Task Manager", "task manager"})),
+            in_both_modes(has_any({"Volume Mixer", "volume mixer"}), search("Volume Mixer")),
+            {with_wake_word(has_any({"Task Manager", "task manager"})),
              each_has({"Task Manager", "task manager"}), task_manager},
             // The player's spoken name as the wake-word normalisation leaves it.
-            either({"VMavu player", "Vmavu player", "Vmavu", "VMavu"}, worker(found, k_vlc)),
-            either({"kdenlive"}, worker(found, k_kdenlive)),
-            either({"Illustrator"}, worker(found, k_illustrator)),
-            {with_wake_word(any({"VPN", "vpn"})), {any({"VPN", "vpn", "Vpn"})}, search("vpn")},
-            either({"Excel", "excel"}, search("excel")),
-            either({"Netflix", "netflix"}, search("netflix")),
-            {with_wake_word(any({"open Magnifier", "open magnifier"})),
+            in_both_modes(has_any({"VMavu player", "Vmavu player", "Vmavu", "VMavu"}),
+                          worker(found, k_vlc)),
+            in_both_modes(has_any({"kdenlive"}), worker(found, k_kdenlive)),
+            in_both_modes(has_any({"Illustrator"}), worker(found, k_illustrator)),
+            {with_wake_word(has_any({"VPN", "vpn"})),
+             {has_any({"VPN", "vpn", "Vpn"})},
+             search("vpn")},
+            in_both_modes(has_any({"Excel", "excel"}), search("excel")),
+            in_both_modes(has_any({"Netflix", "netflix"}), search("netflix")),
+            {with_wake_word(has_any({"open Magnifier", "open magnifier"})),
              each_has({"open Magnifier", "open magnifier"}), magnifier_on},
-            {with_wake_word(any({"close Magnifier", "close magnifier"})),
+            {with_wake_word(has_any({"close Magnifier", "close magnifier"})),
              each_has({"close Magnifier", "close magnifier"}), magnifier_off},
-            either({"Paint 3D", "paint 3D", "Paint 3d", "paint 3d"}, search("paint 3d")),
-            either({"Paint", "paint"}, search("paint")),
-            {with_wake_word(any({"open zoom", "start zoom"})),
-             {any({"open room", "open zoom", "start zoom"})},
+            in_both_modes(has_any({"Paint 3D", "paint 3D", "Paint 3d", "paint 3d"}),
+                          search("paint 3d")),
+            in_both_modes(has_any({"Paint", "paint"}), search("paint")),
+            {with_wake_word(has_any({"open zoom", "start zoom"})),
+             {has_any({"open room", "open zoom", "start zoom"})},
              worker(found, k_zoom)},
-            either({"QT designer"}, worker(found, k_qt_designer)),
-            either({"binance", "by Nance"}, worker(found, k_binance)),
-            either({"telegram"}, worker(found, k_telegram)),
-            {with_wake_word(any({"Viber"})), {any({"Viber", "wiper"})}, worker(found, k_viber)},
-            either({"Chrome"}, worker(found, k_chrome)),
+            in_both_modes(has_any({"QT designer"}), worker(found, k_qt_designer)),
+            in_both_modes(has_any({"binance", "by Nance"}), worker(found, k_binance)),
+            in_both_modes(has_any({"telegram"}), worker(found, k_telegram)),
+            {with_wake_word(has_any({"Viber"})),
+             {has_any({"Viber", "wiper"})},
+             worker(found, k_viber)},
+            in_both_modes(has_any({"Chrome"}), worker(found, k_chrome)),
         });
 }
 
@@ -153,32 +149,33 @@ Run notes_and_launcher_sublime_to_photoshop(const Discovered& found, Mode m) {
         {
             {wake_and({"make", "note"}) || with_wake_word(has("note to self")) ||
                  with_wake_word(has("note that")),
-             {any({"make a note", "make note", "note to self", "note that"})},
+             {has_any({"make a note", "make note", "note to self", "note that"})},
              take_note},
             {with_wake_word(has(" notes")) || with_wake_word(has(" note ")),
-             {any({" notes", " note "})},
+             {has_any({" notes", " note "})},
              search("Sticky Notes")},
-            either({"Sublime", "Sublime Text", "sublime text", "sublime"},
-                   worker(found, k_sublime)),
-            either({"Skype"}, worker(found, k_skype)),
-            either({"torrent web"},
-                   [&found](Turn& t) {
-                       tasks::start_launcher(
-                           t.io(), found, k_torrent_web,
-                           t.wake() ? "uTorrent web opened" : "uTorrent Web opened");
-                   }),
+            in_both_modes(has_any({"Sublime", "Sublime Text", "sublime text", "sublime"}),
+                          worker(found, k_sublime)),
+            in_both_modes(has_any({"Skype"}), worker(found, k_skype)),
+            in_both_modes(has_any({"torrent web"}),
+                          [&found](Turn& t) {
+                              tasks::start_launcher(
+                                  t.io(), found, k_torrent_web,
+                                  t.wake() ? "uTorrent web opened" : "uTorrent Web opened");
+                          }),
             {with_wake_word(has("Torrent")),
-             {any({"Torrent", "torrent"})},
+             {has_any({"Torrent", "torrent"})},
              worker(found, k_torrent)},
-            either({"TeamViewer"}, worker(found, k_teamviewer)),
-            either({"OBS studio"}, worker(found, k_obs)),
-            either({"Microsoft Edge", "Microsoft age", " Edge", " edge"}, worker(found, k_edge)),
-            either({"tor browser", "Tor Browser"}, worker(found, k_tor)),
-            either({"Firefox for developer", "Firefox developer edition"},
-                   worker(found, k_firefox_dev)),
-            either({"Firefox"}, worker(found, k_firefox)),
-            either({"calendar"}, worker(found, k_calendar)),
-            either({"Photoshop"}, worker(found, k_photoshop)),
+            in_both_modes(has_any({"TeamViewer"}), worker(found, k_teamviewer)),
+            in_both_modes(has_any({"OBS studio"}), worker(found, k_obs)),
+            in_both_modes(has_any({"Microsoft Edge", "Microsoft age", " Edge", " edge"}),
+                          worker(found, k_edge)),
+            in_both_modes(has_any({"tor browser", "Tor Browser"}), worker(found, k_tor)),
+            in_both_modes(has_any({"Firefox for developer", "Firefox developer edition"}),
+                          worker(found, k_firefox_dev)),
+            in_both_modes(has_any({"Firefox"}), worker(found, k_firefox)),
+            in_both_modes(has_any({"calendar"}), worker(found, k_calendar)),
+            in_both_modes(has_any({"Photoshop"}), worker(found, k_photoshop)),
         });
 }
 

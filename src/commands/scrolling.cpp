@@ -1,6 +1,5 @@
 #include "commands/scrolling.h"
 
-#include "commands/phrase_rules.h"
 #include "core/turn.h"
 
 namespace mavu::commands {
@@ -15,16 +14,16 @@ Run scrolling(tasks::PageScrolling& workers, Mode m) {
     };
     return family_run(
         "mouse and page scrolling", m,
-        {notation_row("Mavu&move&mouse", "move&mouse",
-                      [](Turn& t) {
-                          t.io().keys.move(2000, 0, 1);
-                          t.reply("Mouse moved");
-                      }),
+        {in_both_modes(has("move") && has("mouse"),
+                       [](Turn& t) {
+                           t.io().keys.move(2000, 0, 1);
+                           t.reply("Mouse moved");
+                       }),
          // Up first: "scroll page up" also holds "scroll page".
-         notation_row("Mavu&scroll page up", "scroll page up", start(tasks::k_scroll_up)),
-         notation_row("Mavu&scroll page down|Mavu&start page scrolling|Mavu&scroll page",
-                      "scroll page down;start page scrolling;scroll page",
-                      start(tasks::k_scroll_down))});
+         in_both_modes(has("scroll page up"), start(tasks::k_scroll_up)),
+         {with_wake_word(has_any({"scroll page down", "start page scrolling", "scroll page"})),
+          each_has({"scroll page down", "start page scrolling", "scroll page"}),
+          start(tasks::k_scroll_down)}});
 }
 
 }  // namespace mavu::commands

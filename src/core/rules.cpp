@@ -34,6 +34,10 @@ Pred has_any(std::span<const std::string_view> texts) {
     return any;
 }
 
+Pred has_any(std::initializer_list<std::string_view> texts) {
+    return has_any(std::span<const std::string_view>(texts.begin(), texts.size()));
+}
+
 Pred wake_and(std::initializer_list<std::string_view> texts) {
     Pred p = has("Mavu");
     for (const auto text : texts) p = std::move(p) && has(text);
@@ -185,6 +189,12 @@ Rule rule(Pred pred, Handler act, After after) {
 
 Rule unguarded(Pred pred, Handler act) {
     return Rule{std::move(pred), std::move(act), Guard::Unguarded, After::KeepMode, {}};
+}
+
+Row in_both_modes(Pred pred, Handler act) {
+    Row row{with_wake_word(pred), {}, std::move(act)};
+    row.conversation.push_back(std::move(pred));
+    return row;
 }
 
 Run family_run(std::string_view family, Mode mode, std::vector<Row> rows) {

@@ -82,6 +82,7 @@ Pred when(std::function<bool()> condition);
 Pred with_wake_word(Pred pred);
 /// Any of the texts contained: has(a) || has(b) || ... (texts must not be empty).
 Pred has_any(std::span<const std::string_view> texts);
+Pred has_any(std::initializer_list<std::string_view> texts);
 /// "Mavu" and every one of the texts, anywhere in the utterance, in any order.
 Pred wake_and(std::initializer_list<std::string_view> texts);
 /// One has() per text, in order: a conversation column of consecutive rules.
@@ -134,6 +135,10 @@ struct Row {
     After after = After::EnterConversation;
     Guard guard = Guard::Guarded;
 };
+
+/// The usual row: in wake mode the wake word and the predicate, in a conversation the predicate
+/// alone, as one rule.
+Row in_both_modes(Pred pred, Handler act);
 
 /// The family's run in one mode, made from its rows in order: in wake mode one rule for each
 /// row with a wake predicate; in a conversation one rule for each conversation predicate.
