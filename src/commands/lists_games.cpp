@@ -149,6 +149,7 @@ void add_outcomes(Rows& rows, ListsState& s, std::string_view user) {
             t.say(std::string(outcome(user, *s.rps)) + *s.rps);
             t.open_conversation();
         };
+        row.examples = {"Mavu I choose " + std::string(user), std::string(user) + " of course"};
         row.after = After::KeepMode;
         row.guard = Guard::Unguarded;
         rows.push_back(std::move(row));
@@ -293,24 +294,28 @@ Run lists(ListsState& s, Mode m) {
     return family_run(
         "lists", m,
         {
-            {wake_and({" new list"}),
-             {has(" new list")},
-             [](Turn& t) { strip(t, k_list_fillers); }},
+            in_both_modes(has(" new list"), [](Turn& t) { strip(t, k_list_fillers); },
+                          {"Mavu make a new list", "start a new list"}),
             {wake_and({"add to ", "list"}),
              {has("add to the list"), has("add to list"), has("add ") && has(" to the list"),
               has("add ") && has(" to list")},
-             [&s](Turn& t) { add_item(s, t); }},
+             [&s](Turn& t) { add_item(s, t); },
+             {"Mavu add to the list milk", "add eggs to the list", "add bread to list"}},
             {wake_and({"what", "list"}),
              each_has({"what's in the list", "what is in the list", "what's in list",
                        "what is in list"}),
-             [&s](Turn& t) { t.say(list_text(s.list)); }},
+             [&s](Turn& t) { t.say(list_text(s.list)); },
+             {"Mavu what is in my list", "what's in the list"}},
             {wake_and({"how many", "list"}),
              each_has({"how many items are in the list", "how many items in the list",
                        "how many items are in list", "how many items in list",
                        "how many items in a list"}),
-             [&s](Turn& t) { t.say(std::to_string(s.list.size()) + list_text(s.list)); }},
-            {wake_and({" in ", "list"}), each_has({" in list", " in the list", " in a list"}),
-             [&s](Turn& t) { is_in_list(s, t); }},
+             [&s](Turn& t) { t.say(std::to_string(s.list.size()) + list_text(s.list)); },
+             {"Mavu how many items are in my list", "how many items in the list"}},
+            {wake_and({" in ", "list"}),
+             each_has({" in list", " in the list", " in a list"}),
+             [&s](Turn& t) { is_in_list(s, t); },
+             {"Mavu is milk in the list", "is bread in the list"}},
         });
 }
 
@@ -320,44 +325,54 @@ Run list_editing_and_chance(ListsState& s, Mode m) {
         {
             {wake_and({"remove", "list"}),
              each_has({"remove from list", " from list", " from a list", " from the list"}),
-             [&s](Turn& t) { remove_item(s, t); }},
+             [&s](Turn& t) { remove_item(s, t); },
+             {"Mavu remove milk from the list", "delete milk from the list"}},
             {wake_and({"copy", "list "}),
              each_has({"copy of list ", "copy of the list ", "copy of a list "}),
              [&s](Turn& t) {
                  s.list2 = s.list;
                  s.list3 = *s.list2;
                  t.reply("I made a copy of the list");
-             }},
-            {wake_and({"clear", "list"}), each_has({"clear list", "clear the list"}),
+             },
+             {"Mavu copy my list please", "make a copy of the list please"}},
+            {wake_and({"clear", "list"}),
+             each_has({"clear list", "clear the list"}),
              [&s](Turn& t) {
                  s.list.clear();
                  t.reply("[]List is empty");
-             }},
+             },
+             {"Mavu clear my list", "clear the list"}},
             {wake_and({"merge", "list"}) || wake_and({"combine", "list"}),
-             each_has({"merge lists", "combine lists"}), [&s](Turn& t) { merge(s, t); }},
+             each_has({"merge lists", "combine lists"}),
+             [&s](Turn& t) { merge(s, t); },
+             {"Mavu merge the lists", "combine lists"}},
             {wake_and({"have", "game"}) || wake_and({" game"}),
              {has("have game")},
              [](Turn& t) {
                  games(t,
                        std::string("Yes, of course. Which game you want to play?") + k_games_list);
-             }},
+             },
+             {"Mavu what games do you have", "have game"}},
             {{},
              {has("games") && has(" you have")},
              [](Turn& t) {
                  games(t,
                        "I have spin a coin, random number, random word, roll a dice, random "
                        "letter and rock paper scissors");
-             }},
+             },
+             {"which games do you have"}},
             {{},
              {has(" game")},
-             [](Turn& t) { games(t, std::string("Which game you want to play?") + k_games_list); }},
+             [](Turn& t) { games(t, std::string("Which game you want to play?") + k_games_list); },
+             {"let's play a game"}},
             {wake_and({"roll", "dice"}) || wake_and({"roll", "die"}),
              {has("roll") && has("dice"), has("roll") && has("die")},
              [](Turn& t) {
                  const auto d = std::to_string(1 + t.io().os.random->below(6));
                  t.say("Okay, rolling...And it is,..." + d);
                  t.state().repeat = "It is,..." + d;
-             }},
+             },
+             {"Mavu roll a dice", "roll the die"}},
             {wake_and({"flip", "coin"}) || wake_and({"spin", "coin"}) ||
                  wake_and({"spin", "again"}),
              {has("spin") && has("coin"), has("spin") && has("again"), has("paint") && has("coin"),
@@ -367,18 +382,23 @@ Run list_editing_and_chance(ListsState& s, Mode m) {
                  const std::string h = t.io().os.random->below(2) == 0 ? "heads" : "tails";
                  t.say("Okay, spinning...And it is,..." + h);
                  t.state().repeat = "It is,..." + h;
-             }},
+             },
+             {"Mavu flip a coin", "spin a coin", "paint coin"}},
             in_both_modes(has("random letter"),
                           [](Turn& t) {
                               const auto l = random_letter(t);
                               t.show("It's --  " + l);
                               t.reply("It's " + l);
-                          }),
+                          },
+                          {"Mavu random letter", "give me a random letter"}),
             {with_wake_word(has_any({"random number", "pick a number"})),
              {eq("choose a random number"), eq("choose random number"), eq("random number"),
               has("random number"), has("pick a number")},
-             random_number},
-            in_both_modes(has("random word"), random_word),
+             random_number,
+             {"Mavu pick a number between 1 and 10", "random number",
+              "pick a number between 5 and 50"}},
+            in_both_modes(has("random word"), random_word,
+                          {"Mavu random word", "tell me a random word"}),
         });
 }
 
@@ -388,14 +408,17 @@ Run choices(ListsState& s, Mode m) {
         {
             {wake_and({"choose between"}) || wake_and({"make", "choice"}),
              {has("choose between"), has("make") && has("choice")},
-             choose},
+             choose,
+             {"Mavu choose between tea and coffee", "choose between tea and coffee",
+              "make a choice between cats and dogs"}},
             in_both_modes(has("rock paper scissors"),
                           [&s](Turn& t) {
                               s.rps = std::string(
                                   k_rps[static_cast<std::size_t>(t.io().os.random->below(3))]);
                               s.game_started_now = true;
                               t.say("Ready?Game starts in...321I choose" + *s.rps);
-                          }),
+                          },
+                          {"Mavu rock paper scissors", "let's play rock paper scissors"}),
         });
 }
 

@@ -81,18 +81,25 @@ Run music(const Discovered& found, Mode m) {
         {
             {with_wake_word(has_any({"another music", "some song", "top 100 song"})),
              {has("another music")},
-             popular_songs},
+             popular_songs,
+             {"Mavu play some song", "play another music"}},
             in_both_modes(has("my music") || (has("music") && has("on my computer")) ||
                               (has("music") && has("on computer")),
-                          inventory_act),
-            in_both_modes(has("random song"), random_act),
-            in_both_modes(has("music"), playlist),
-            {{}, {has_any({"some song", "top 100 song"})}, popular_songs},
-            in_both_modes(has("play song"), song_search),
+                          inventory_act, {"Mavu play my music", "what music is on my computer"}),
+            in_both_modes(has("random song"), random_act,
+                          {"Mavu play a random song", "random song please"}),
+            in_both_modes(has("music"), playlist, {"Mavu turn on music", "play some music"}),
+            {{},
+             {has_any({"some song", "top 100 song"})},
+             popular_songs,
+             {"play the top 100 songs", "sing some song"}},
+            in_both_modes(has("play song"), song_search,
+                          {"Mavu play song Yesterday", "play song Imagine"}),
             in_both_modes(has_any({"next song", "don't like this song", "not like this song",
                                    "don't like song", "not like song"}),
-                          next_track),
-            in_both_modes(has("previous song"), previous_track),
+                          next_track, {"Mavu next song", "I don't like this song"}),
+            in_both_modes(has("previous song"), previous_track,
+                          {"Mavu previous song", "go back to the previous song"}),
         });
 }
 

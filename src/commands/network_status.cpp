@@ -59,8 +59,10 @@ Run network_status(Mode m) {
                          has("network") && has("status"), has("internet") && has("test"),
                          has("internet") && has("speed"), has("internet") && has("status"),
                          has("speed") && has("test")},
-                        speed_test},
-                       in_both_modes(has("battery") && has("status"), battery_status)});
+                        speed_test,
+                        {"Mavu run a speed test", "check my internet speed", "network status"}},
+                       in_both_modes(has("battery") && has("status"), battery_status,
+                                     {"Mavu what is my battery status", "battery status"})});
 }
 
 }  // namespace mavu::commands

@@ -138,6 +138,8 @@ std::vector<Row> key_rows(std::span<const KeyRow> rows) {
         if (!row.wake.empty()) r.wake = notation(row.wake);
         r.conversation = notation_list(row.conversation);
         r.act = key_handler(row);
+        for (const auto example : row.examples)
+            if (!example.empty()) r.examples.emplace_back(example);
     }
     return out;
 }

@@ -10,6 +10,7 @@
 //   "A&B|C&D"                 alternatives; "&" binds tighter than "|"
 //   "open search;open windows search"   several rules, in that order (conversation cells)
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ struct KeyRow {
     std::string_view conversation;
     std::string_view action;
     std::string_view reply;
+    /// Two or three utterances that reach the row (see Examples); empty ones are none.
+    std::array<std::string_view, 3> examples;
     std::string_view conversation_action = {};
     std::string_view conversation_reply = {};
 };
