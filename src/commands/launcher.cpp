@@ -114,7 +114,7 @@ Run launcher_camera_to_chrome(const Discovered& found, Mode m) {
             {with_wake_word(has_any({"Setting", "setting"})),
              each_has({"Setting", "setting"}),
              settings,
-             {"Mavu open settings", "open Settings"}},
+             {"Mavu open settings", "open the settings"}},
             in_both_modes(has_any({"Volume Mixer", "volume mixer"}), search("Volume Mixer"),
                           {"Mavu open Volume Mixer", "open the volume mixer"}),
             {with_wake_word(has_any({"Task Manager", "task manager"})),
