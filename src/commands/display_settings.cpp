@@ -185,12 +185,12 @@ Run display_settings(Mode m) {
                                             "I increased brightness by ");
                       },
                       {"Mavu increase brightness by 25", "increase brightness by 10"}),
-        {with_wake_word(has_any({"decrease brightness", "degrees brightness"})),
-         each_has({"decrease brightness", "degrees brightness"}),
-         [](Turn& t) {
-             spoken_brightness(t, "Decreasing brightness by ", -1, "I decreased brightness by ");
-         },
-         {"Mavu decrease brightness by 20", "degrees brightness by 5"}},
+        each_phrase({"decrease brightness", "degrees brightness"},
+                    [](Turn& t) {
+                        spoken_brightness(t, "Decreasing brightness by ", -1,
+                                          "I decreased brightness by ");
+                    },
+                    {"Mavu decrease brightness by 20", "degrees brightness by 5"}),
         // The fixed steps are 15 up and 10 down.
         whole_phrases({"increase volume", "increase the volume", "raise volume", "increase sound",
                        "raise sound"},

@@ -204,6 +204,11 @@ Mode example_mode(std::string_view example) {
     return woken ? Mode::Wake : Mode::Conversation;
 }
 
+Row each_phrase(std::initializer_list<std::string_view> phrases, Handler act, Examples examples) {
+    return {with_wake_word(has_any(phrases)), each_has(phrases), std::move(act),
+            std::move(examples)};
+}
+
 Run family_run(std::string_view family, Mode mode, std::vector<Row> rows) {
     std::vector<Rule> rules;
     for (std::size_t i = 0; i < rows.size(); ++i) {

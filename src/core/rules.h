@@ -153,6 +153,10 @@ struct Row {
 /// alone, as one rule.
 Row in_both_modes(Pred pred, Handler act, Examples examples);
 
+/// In wake mode the wake word and any of the phrases, as one rule; in a conversation one rule
+/// per phrase, in order.
+Row each_phrase(std::initializer_list<std::string_view> phrases, Handler act, Examples examples);
+
 /// The family's run in one mode, made from its rows in order: in wake mode one rule for each
 /// row with a wake predicate; in a conversation one rule for each conversation predicate.
 Run family_run(std::string_view family, Mode mode, std::vector<Row> rows);
