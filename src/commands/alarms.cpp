@@ -149,7 +149,11 @@ void start_timer_worker(Turn& t, TimerCount& timer_count,
 }
 
 Run alarm(Mode mode) {
-    return family_run("alarm", mode, {{with_wake_word(has("alarm ")), {has("alarm ")}, set_alarm}});
+    return family_run("alarm", mode,
+                      {{with_wake_word(has("alarm ")),
+                        {has("alarm ")},
+                        set_alarm,
+                        {"Mavu set an alarm for 7 am", "set an alarm for 6 30"}}});
 }
 
 Run timer(TimerCount& timer_count, Mode mode) {
@@ -160,7 +164,11 @@ Run timer(TimerCount& timer_count, Mode mode) {
         t.reply("I've set it");
         start_timer_worker(t, timer_count, tasks::start_timer);
     };
-    return family_run("timer", mode, {{with_wake_word(has("timer ")), {has("timer ")}, set_timer}});
+    return family_run("timer", mode,
+                      {{with_wake_word(has("timer ")),
+                        {has("timer ")},
+                        set_timer,
+                        {"Mavu set a timer for 5 minutes", "start a timer for 10 seconds"}}});
 }
 
 }  // namespace mavu::commands

@@ -263,9 +263,10 @@ Handler follow_up(const CalcState& state, FollowUp op, Phrases fillers) {
 
 // The calculator exists in a conversation only: its rows have no wake-mode rule.
 Run follow_up_run(std::string_view family, const CalcState& state, FollowUp op, Phrases predicates,
-                  Phrases fillers) {
-    return family_run(family, Mode::Conversation,
-                      {{{}, each_has(predicates), follow_up(state, op, fillers)}});
+                  Phrases fillers, Examples examples) {
+    return family_run(
+        family, Mode::Conversation,
+        {{{}, each_has(predicates), follow_up(state, op, fillers), std::move(examples)}});
 }
 
 void calculate_expression(CalcState& state, Turn& t) {
@@ -288,22 +289,25 @@ void calculate_expression(CalcState& state, Turn& t) {
 
 Run calc_divide(const CalcState& state) {
     return follow_up_run("follow-up arithmetic: divide", state, FollowUp::Divide,
-                         k_divide_predicates, k_divide_fillers);
+                         k_divide_predicates, k_divide_fillers,
+                         {"now divide it by 4", "then divide by 2"});
 }
 
 Run calc_multiply(const CalcState& state) {
     return follow_up_run("follow-up arithmetic: multiply", state, FollowUp::Multiply,
-                         k_multiply_predicates, k_multiply_fillers);
+                         k_multiply_predicates, k_multiply_fillers,
+                         {"now multiply by 2", "multiply it by 3"});
 }
 
 Run calc_add(const CalcState& state) {
     return follow_up_run("follow-up arithmetic: add", state, FollowUp::Add, k_add_predicates,
-                         k_add_fillers);
+                         k_add_fillers, {"then add 7", "now add 10"});
 }
 
 Run calc_subtract(const CalcState& state) {
     return follow_up_run("follow-up arithmetic: subtract", state, FollowUp::Subtract,
-                         k_subtract_predicates, k_subtract_fillers);
+                         k_subtract_predicates, k_subtract_fillers,
+                         {"then subtract 1", "now subtract 5"});
 }
 
 Run calc_expression(CalcState& state) {
@@ -311,7 +315,8 @@ Run calc_expression(CalcState& state) {
     return family_run("expression calculator", Mode::Conversation,
                       {{{},
                         {has("+") || has("-") || has("*") || has("x") || has("/") || has("÷")},
-                        [&state](Turn& t) { calculate_expression(state, t); }}});
+                        [&state](Turn& t) { calculate_expression(state, t); },
+                        {"12 x 4 + 3", "100 / 4"}}});
 }
 
 std::string calc_state_text(const CalcState& state) {

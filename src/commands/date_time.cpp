@@ -62,25 +62,31 @@ std::vector<Row> clock_rows() {
     return {
         {has("Mavu what time"),
          {has("what time")},
-         answer({time_text, "It's ", Shown::ValueBefore, Kept::ValueOrItIs})},
+         answer({time_text, "It's ", Shown::ValueBefore, Kept::ValueOrItIs}),
+         {"Mavu what time is it", "what time is it now"}},
         {with_wake_word(has("day is it today")) || with_wake_word(has("day today")),
          {has("day is it today"), has("day today")},
-         answer({weekday_text, "It is ", Shown::ReplyBefore, Kept::Reply})},
+         answer({weekday_text, "It is ", Shown::ReplyBefore, Kept::Reply}),
+         {"Mavu what day is it today", "which day today"}},
         {with_wake_word(has("month") && has("now")) || with_wake_word(has("month") && has("today")),
          {has("months right now"), has("months now"), has("month right now"), has("month now"),
           has("months today"), has("month today")},
-         answer({month_text, "It's ", Shown::Nothing, Kept::ValueOrItIs})},
+         answer({month_text, "It's ", Shown::Nothing, Kept::ValueOrItIs}),
+         {"Mavu what month is it now", "which month right now"}},
         {with_wake_word(has("year") && has("now")) || with_wake_word(has("year") && has("today")),
          {has("year right now"), has("year now"), has("year today")},
-         answer({year_text, "", Shown::Nothing, Kept::ValueOrItIs})},
+         answer({year_text, "", Shown::Nothing, Kept::ValueOrItIs}),
+         {"Mavu what year is it now", "which year today"}},
         {has("Mavu what date"),
          {has("what date")},
-         answer({date_text, "It's ", Shown::ValueAfter, Kept::ValueOrItIs})},
+         answer({date_text, "It's ", Shown::ValueAfter, Kept::ValueOrItIs}),
+         {"Mavu what date is it", "what date is today"}},
         {with_wake_word(has("till") && has("New Year")) ||
              with_wake_word(has("until") && has("New Year")),
          {has("till New Year") || has("till the New Year") || has("until New Year") ||
           has("until the New Year")},
-         answer({days_text, "", Shown::Nothing, Kept::Reply})},
+         answer({days_text, "", Shown::Nothing, Kept::Reply}),
+         {"Mavu how many days till New Year", "how many days until New Year"}},
     };
 }
 

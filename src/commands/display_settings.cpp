@@ -17,22 +17,32 @@ namespace {
 
 // The settings are not switched: their page is opened for the user to flip the switch.
 constexpr std::array k_settings_rows = {
-    KeyRow{"Mavu&battery saver", "battery saver",
+    KeyRow{"Mavu&battery saver",
+           "battery saver",
            "press win; wait 0.5; type Turn battery saver on or off; wait 0.5; press enter; "
            "press enter",
-           "You can now turn on or off battery saver"},
-    KeyRow{"Mavu&night light", "night light",
+           "You can now turn on or off battery saver",
+           {"Mavu battery saver", "turn on battery saver"}},
+    KeyRow{"Mavu&night light",
+           "night light",
            "press win; wait 0.5; type night light; wait 0.5; press enter; press enter",
-           "You can now control night light"},
-    KeyRow{"Mavu&Bluetooth", "Bluetooth",
+           "You can now control night light",
+           {"Mavu night light", "night light on"}},
+    KeyRow{"Mavu&Bluetooth",
+           "Bluetooth",
            "press win; wait 0.5; type bluetooth; wait 0.5; press enter; press enter",
-           "Bluetooth settings are opened"},
-    KeyRow{"Mavu&flight mode", "flight mode",
+           "Bluetooth settings are opened",
+           {"Mavu open Bluetooth", "turn on Bluetooth"}},
+    KeyRow{"Mavu&flight mode",
+           "flight mode",
            "press win; wait 0.5; type airplane mode; wait 0.5; press enter; press enter",
-           "You can now control airplane mode"},
-    KeyRow{"Mavu&Wi-Fi", "Wi-Fi",
+           "You can now control airplane mode",
+           {"Mavu flight mode", "turn on flight mode"}},
+    KeyRow{"Mavu&Wi-Fi",
+           "Wi-Fi",
            "press win; wait 0.5; type wi-fi; wait 0.5; press enter; press enter",
-           "Wi-Fi settings are opened"},
+           "Wi-Fi settings are opened",
+           {"Mavu Wi-Fi settings", "open Wi-Fi"}},
 };
 
 // The spoken number as the brightness interface takes it; a number past its range is as
@@ -141,72 +151,89 @@ std::string last_word(std::string_view said) {
 
 namespace {
 
-// "=Mavu a|=Mavu b" and "=a|=b": the whole phrases of a row in each mode.
-std::pair<std::string, std::string> whole_phrases(std::initializer_list<std::string_view> list) {
-    std::string wake, conversation;
-    for (auto p : list) {
-        if (!wake.empty()) {
-            wake += '|';
-            conversation += '|';
-        }
-        wake += "=Mavu " + std::string(p);
-        conversation += "=" + std::string(p);
+// The whole utterance is one of the phrases, after the wake word in wake mode; one rule in
+// each mode.
+Row whole_phrases(std::initializer_list<std::string_view> phrases, Handler act, Examples examples) {
+    std::optional<Pred> wake, conversation;
+    for (auto p : phrases) {
+        Pred woken = eq("Mavu " + std::string(p));
+        wake = wake ? std::move(*wake) || std::move(woken) : std::move(woken);
+        conversation = conversation ? std::move(*conversation) || eq(p) : eq(p);
     }
-    return {wake, conversation};
+    return {std::move(wake), {std::move(*conversation)}, std::move(act), std::move(examples)};
 }
 
 }  // namespace
 
 Run display_settings(Mode m) {
     std::vector<Row> rows = key_rows(k_settings_rows);
-    const auto add = [&rows](std::string_view wake, std::string_view conversation, Handler act) {
-        rows.push_back(notation_row(wake, conversation, std::move(act)));
+    std::vector<Row> spoken = {
+        whole_phrases({"increase brightness"},
+                      [](Turn& t) { fixed_brightness_step(t, 10, "I increased brightness by "); },
+                      {"Mavu increase brightness", "increase brightness"}),
+        whole_phrases({"decrease brightness"},
+                      [](Turn& t) { fixed_brightness_step(t, -10, "I decreased brightness by "); },
+                      {"Mavu decrease brightness", "decrease brightness"}),
+        in_both_modes(has("brightness to "),
+                      [](Turn& t) {
+                          spoken_brightness(t, "Setting brightness to ", 0, "I set brightness to ");
+                      },
+                      {"Mavu set brightness to 50", "brightness to 80"}),
+        in_both_modes(has("increase brightness"),
+                      [](Turn& t) {
+                          spoken_brightness(t, "Increasing brightness by ", 1,
+                                            "I increased brightness by ");
+                      },
+                      {"Mavu increase brightness by 25", "increase brightness by 10"}),
+        each_phrase({"decrease brightness", "degrees brightness"},
+                    [](Turn& t) {
+                        spoken_brightness(t, "Decreasing brightness by ", -1,
+                                          "I decreased brightness by ");
+                    },
+                    {"Mavu decrease brightness by 20", "degrees brightness by 5"}),
+        // The fixed steps are 15 up and 10 down.
+        whole_phrases({"increase volume", "increase the volume", "raise volume", "increase sound",
+                       "raise sound"},
+                      [](Turn& t) {
+                          t.io().volume.raise_volume(15);
+                          t.reply("I increased volume by 15");
+                      },
+                      {"Mavu raise volume", "increase the volume"}),
+        whole_phrases(
+            {"decrease volume", "decrease the volume", "degrees volume", "degrees the volume",
+             "lower volume", "decrease sound", "degrees sound", "lower sound"},
+            [](Turn& t) {
+                t.io().volume.lower_volume(10);
+                t.reply("I decreased volume by 10");
+            },
+            {"Mavu lower volume", "decrease sound"}),
+        in_both_modes(
+            has_any({"increase volume", "increase sound", "volume up", "volume app"}),
+            [](Turn& t) { spoken_volume(t, VolumeStep::Raise, "I increased volume by "); },
+            {"Mavu increase volume by 20", "volume up 10"}),
+        in_both_modes(
+            has_any({"decrease volume", "decrease sound", "volume down"}),
+            [](Turn& t) { spoken_volume(t, VolumeStep::Lower, "I decreased volume by "); },
+            {"Mavu decrease volume by 20", "volume down 10"}),
+        in_both_modes(has("volume to "),
+                      [](Turn& t) { spoken_volume(t, VolumeStep::Set, "I set volume to "); },
+                      {"Mavu set volume to 40", "volume to 70"}),
+        in_both_modes(has("unmute"),
+                      [](Turn& t) {
+                          t.io().keys.press("volumemute");
+                          t.reply("Unmuted, I'm listening you");
+                      },
+                      {"Mavu unmute", "unmute please"}),
+        // Spoken before the key, while it can still be heard.
+        {eq("Mavu mute") || wake_and({"mute "}),
+         {eq("mute") || has("mute ")},
+         [](Turn& t) {
+             t.say("Muting, you will not hear me");
+             t.io().keys.press("volumemute");
+         },
+         {"Mavu mute", "mute the sound"}},
     };
-    add("=Mavu increase brightness", "=increase brightness",
-        [](Turn& t) { fixed_brightness_step(t, 10, "I increased brightness by "); });
-    add("=Mavu decrease brightness", "=decrease brightness",
-        [](Turn& t) { fixed_brightness_step(t, -10, "I decreased brightness by "); });
-    add("Mavu&brightness to ", "brightness to ",
-        [](Turn& t) { spoken_brightness(t, "Setting brightness to ", 0, "I set brightness to "); });
-    add("Mavu&increase brightness", "increase brightness", [](Turn& t) {
-        spoken_brightness(t, "Increasing brightness by ", 1, "I increased brightness by ");
-    });
-    add("Mavu&decrease brightness|Mavu&degrees brightness",
-        "decrease brightness;degrees brightness", [](Turn& t) {
-            spoken_brightness(t, "Decreasing brightness by ", -1, "I decreased brightness by ");
-        });
-
-    // The fixed steps are 15 up and 10 down.
-    const auto up = whole_phrases({"increase volume", "increase the volume", "raise volume",
-                                   "increase sound", "raise sound"});
-    add(up.first, up.second, [](Turn& t) {
-        t.io().volume.raise_volume(15);
-        t.reply("I increased volume by 15");
-    });
-    const auto down = whole_phrases({"decrease volume", "decrease the volume", "degrees volume",
-                                     "degrees the volume", "lower volume", "decrease sound",
-                                     "degrees sound", "lower sound"});
-    add(down.first, down.second, [](Turn& t) {
-        t.io().volume.lower_volume(10);
-        t.reply("I decreased volume by 10");
-    });
-    add("Mavu&increase volume|Mavu&increase sound|Mavu&volume up|Mavu&volume app",
-        "increase volume|increase sound|volume up|volume app",
-        [](Turn& t) { spoken_volume(t, VolumeStep::Raise, "I increased volume by "); });
-    add("Mavu&decrease volume|Mavu&decrease sound|Mavu&volume down",
-        "decrease volume|decrease sound|volume down",
-        [](Turn& t) { spoken_volume(t, VolumeStep::Lower, "I decreased volume by "); });
-    add("Mavu&volume to ", "volume to ",
-        [](Turn& t) { spoken_volume(t, VolumeStep::Set, "I set volume to "); });
-    add("Mavu&unmute", "unmute", [](Turn& t) {
-        t.io().keys.press("volumemute");
-        t.reply("Unmuted, I'm listening you");
-    });
-    // Spoken before the key, while it can still be heard.
-    add("=Mavu mute|Mavu&mute ", "=mute|mute ", [](Turn& t) {
-        t.say("Muting, you will not hear me");
-        t.io().keys.press("volumemute");
-    });
+    for (auto& row : spoken) rows.push_back(std::move(row));
     return family_run("display, sound and radio settings", m, std::move(rows));
 }
 

@@ -77,22 +77,28 @@ std::string swap_pronouns(std::string phrase) {
 
 Run echo_say(Mode mode) {
     return family_run("say", mode,
-                      {{has("Mavu say ") || starts("Mavu say "), {has("Mavu say ")}, say_back},
-                       {{}, {starts("say ")}, say_back}});
+                      {{has("Mavu say ") || starts("Mavu say "),
+                        {has("Mavu say ")},
+                        say_back,
+                        {"Mavu say good morning everyone", "please Mavu say thank you"}},
+                       {{}, {starts("say ")}, say_back, {"say hello world", "say I love pizza"}}});
 }
 
 Run echo_write(Mode mode) {
-    return family_run("write", mode,
-                      {{has("Mavu write this") || has("Mavu write it ") || starts("Mavu write "),
-                        {has("write this"), has("write it "), starts("write ")},
-                        write_out}});
+    return family_run(
+        "write", mode,
+        {{has("Mavu write this") || has("Mavu write it ") || starts("Mavu write "),
+          {has("write this"), has("write it "), starts("write ")},
+          write_out,
+          {"Mavu write this down buy milk", "write it down call mom", "write dear John"}}});
 }
 
 Run echo_print(Mode mode) {
     return family_run("print", mode,
                       {{has("Mavu print this") || has("Mavu print it ") || starts("Mavu print "),
                         {has("print this"), has("print it "), starts("print ")},
-                        print_out}});
+                        print_out,
+                        {"Mavu print this hello", "print it out now", "print good night"}}});
 }
 
 Run echo_memory(EchoState& state, Mode mode) {
@@ -122,14 +128,24 @@ Run echo_memory(EchoState& state, Mode mode) {
         t.say((t.wake() ? "I said" : "I said ") + t.state().repeat);
     };
     return family_run("memory and repeat", mode,
-                      {{has("Mavu") && has("you remember"), {has("you remembered")}, recall},
-                       {has("Mavu remember "), {has("remember ")}, remember},
+                      {{has("Mavu") && has("you remember"),
+                        {has("you remembered")},
+                        recall,
+                        {"Mavu what do you remember", "what have you remembered"}},
+                       {has("Mavu remember "),
+                        {has("remember ")},
+                        remember,
+                        {"Mavu remember my keys are in the car", "remember the code is 42"}},
                        {has("Mavu repeat what I said") || has("Mavu repeat what I just said") ||
                             has("Mavu what I just said") || has("Mavu what I said"),
                         {has("repeat what I said"), has("repeat what I just said"),
                          has("what I just said"), has("what I said")},
-                        repeat_said},
-                       {has("Mavu repeat"), {has("repeat")}, repeat_reply}});
+                        repeat_said,
+                        {"Mavu repeat what I said", "can you repeat what I just said"}},
+                       {has("Mavu repeat"),
+                        {has("repeat")},
+                        repeat_reply,
+                        {"Mavu repeat", "repeat that please"}}});
 }
 
 }  // namespace mavu::commands

@@ -29,17 +29,10 @@ constexpr std::array k_holiday_suggestions = {
     "Have a picnic at a park"sv, "Snap a creative photo and replicate it on every trip"sv,
     "Find a festival"sv,         "Relax at the beach"sv,
     "Visit free museums"sv,      "Play games"sv};
-constexpr std::array k_weekdays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                   "Friday", "Saturday", "Sunday"};
-
-// One wake-mode rule holding the wake word with any of the predicates; in a conversation one
-// rule per predicate.
-Row any_of(std::vector<Pred> preds, Handler act) {
-    std::optional<Pred> any;
-    for (const auto& p : preds)
-        any = any ? std::move(*any) || with_wake_word(p) : with_wake_word(p);
-    return {std::move(any), std::move(preds), std::move(act)};
-}
+constexpr std::array k_weekdays = {"Monday"sv, "Tuesday"sv,  "Wednesday"sv, "Thursday"sv,
+                                   "Friday"sv, "Saturday"sv, "Sunday"sv};
+constexpr std::array k_days_ahead = {"do today"sv, "do tomorrow"sv, "do after tomorrow"sv,
+                                     "do tonight"sv};
 
 void recommend(Turn& t) {
     t.reply("Sure, I'll search for top movies");
@@ -92,21 +85,31 @@ std::string film_list_text(const std::vector<std::string>& paths) {
 
 Run films_and_plans(const Discovered& found, Mode m) {
     const Handler listing = [&found](Turn& t) { list_films(found, t); };
-    std::vector<Pred> days = {has("do today"), has("do tomorrow"), has("do after tomorrow"),
-                              has("do tonight")};
+    // In a conversation each phrase is a rule of its own.
+    std::vector<Pred> days = each_has(k_days_ahead);
     for (const auto day : k_weekdays) days.push_back(has(" do ") && has(day));
     return family_run(
         "films and plans", m,
         {
-            any_of({has("recommend") && has("movie"), has("recommend") && has("film")}, recommend),
-            any_of({has("what film"), has("what movie")}, listing),
-            any_of({has("random film"), has("random movie"), has("another film"),
-                    has("another movie")},
-                   [&found](Turn& t) { random_film(found, t); }),
-            any_of({has(" film"), has(" movie")}, listing),
-            any_of(std::move(days), suggest(k_day_suggestions)),
-            any_of({has(" do ") && has("vacation"), has(" do ") && has("weekend")},
-                   suggest(k_holiday_suggestions)),
+            {with_wake_word((has("recommend") && has("movie")) ||
+                            (has("recommend") && has("film"))),
+             {has("recommend") && has("movie"), has("recommend") && has("film")},
+             recommend,
+             {"Mavu recommend me a movie", "can you recommend a good film"}},
+            each_phrase({"what film", "what movie"}, listing,
+                        {"Mavu what films do I have", "what movies are on my computer"}),
+            each_phrase({"random film", "random movie", "another film", "another movie"},
+                        [&found](Turn& t) { random_film(found, t); },
+                        {"Mavu play a random film", "play another movie"}),
+            each_phrase({" film", " movie"}, listing, {"Mavu show my films", "show me a movie"}),
+            {with_wake_word(has_any(k_days_ahead) || (has(" do ") && has_any(k_weekdays))),
+             std::move(days),
+             suggest(k_day_suggestions),
+             {"Mavu what should I do today", "what can I do on Saturday"}},
+            {with_wake_word((has(" do ") && has("vacation")) || (has(" do ") && has("weekend"))),
+             {has(" do ") && has("vacation"), has(" do ") && has("weekend")},
+             suggest(k_holiday_suggestions),
+             {"Mavu what can I do this weekend", "what should I do on vacation"}},
         });
 }
 

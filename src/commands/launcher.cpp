@@ -52,16 +52,6 @@ constexpr std::array k_note_fillers = {"write a note"sv, "make a note"sv, "note 
                                        "make note"sv,    "that"sv,        "notes"sv,
                                        "note"sv,         "Mavu"sv};
 
-// One predicate holding any of the phrases.
-Pred any(std::initializer_list<std::string_view> phrases) {
-    return has_any(std::span(phrases.begin(), phrases.size()));
-}
-
-// The usual row: the wake word and any of the phrases; in a conversation any of them, one rule.
-Row either(std::initializer_list<std::string_view> phrases, Handler act) {
-    return {with_wake_word(any(phrases)), {any(phrases)}, std::move(act)};
-}
-
 Handler search(const char* name) {
     return [name](Turn& t) { tasks::open_app_through_search(t.io(), name); };
 }
@@ -112,38 +102,60 @@ Run launcher_camera_to_chrome(const Discovered& found, Mode m) {
     return family_run(
         "launcher: camera settings to chrome", m,
         {
-            either({"camera setting"}, search("camera privacy settings")),
-            either({"camera"}, search("camera")),
-            either({"calculator"}, open_calculator),
-            either({"file manager", "Files Explorer", "files explorer", "File Explorer",
-                    "file explorer"},
-                   chord({"win", "e"}, "File Explorer opened")),
-            {with_wake_word(any({"Setting", "setting"})), each_has({"Setting", "setting"}),
-             settings},
-            either({"Volume Mixer", "volume mixer"}, search("Volume Mixer")),
-            {with_wake_word(any({"Task Manager", "task manager"})),
-             each_has({"Task Manager", "task manager"}), task_manager},
+            in_both_modes(has("camera setting"), search("camera privacy settings"),
+                          {"Mavu open camera settings", "open camera setting"}),
+            in_both_modes(has("camera"), search("camera"), {"Mavu open the camera", "open camera"}),
+            in_both_modes(has("calculator"), open_calculator,
+                          {"Mavu open calculator", "open the calculator"}),
+            in_both_modes(has_any({"file manager", "Files Explorer", "files explorer",
+                                   "File Explorer", "file explorer"}),
+                          chord({"win", "e"}, "File Explorer opened"),
+                          {"Mavu open File Explorer", "open file manager"}),
+            each_phrase({"Setting", "setting"}, settings,
+                        {"Mavu open settings", "open the settings"}),
+            in_both_modes(has_any({"Volume Mixer", "volume mixer"}), search("Volume Mixer"),
+                          {"Mavu open Volume Mixer", "open the volume mixer"}),
+            each_phrase({"Task Manager", "task manager"}, task_manager,
+                        {"Mavu open Task Manager", "open task manager"}),
             // The player's spoken name as the wake-word normalisation leaves it.
-            either({"VMavu player", "Vmavu player", "Vmavu", "VMavu"}, worker(found, k_vlc)),
-            either({"kdenlive"}, worker(found, k_kdenlive)),
-            either({"Illustrator"}, worker(found, k_illustrator)),
-            {with_wake_word(any({"VPN", "vpn"})), {any({"VPN", "vpn", "Vpn"})}, search("vpn")},
-            either({"Excel", "excel"}, search("excel")),
-            either({"Netflix", "netflix"}, search("netflix")),
-            {with_wake_word(any({"open Magnifier", "open magnifier"})),
-             each_has({"open Magnifier", "open magnifier"}), magnifier_on},
-            {with_wake_word(any({"close Magnifier", "close magnifier"})),
-             each_has({"close Magnifier", "close magnifier"}), magnifier_off},
-            either({"Paint 3D", "paint 3D", "Paint 3d", "paint 3d"}, search("paint 3d")),
-            either({"Paint", "paint"}, search("paint")),
-            {with_wake_word(any({"open zoom", "start zoom"})),
-             {any({"open room", "open zoom", "start zoom"})},
-             worker(found, k_zoom)},
-            either({"QT designer"}, worker(found, k_qt_designer)),
-            either({"binance", "by Nance"}, worker(found, k_binance)),
-            either({"telegram"}, worker(found, k_telegram)),
-            {with_wake_word(any({"Viber"})), {any({"Viber", "wiper"})}, worker(found, k_viber)},
-            either({"Chrome"}, worker(found, k_chrome)),
+            in_both_modes(has_any({"VMavu player", "Vmavu player", "Vmavu", "VMavu"}),
+                          worker(found, k_vlc), {"Mavu open VMavu player", "open Vmavu"}),
+            in_both_modes(has("kdenlive"), worker(found, k_kdenlive),
+                          {"Mavu open kdenlive", "start kdenlive"}),
+            in_both_modes(has("Illustrator"), worker(found, k_illustrator),
+                          {"Mavu open Illustrator", "start Illustrator"}),
+            {with_wake_word(has_any({"VPN", "vpn"})),
+             {has_any({"VPN", "vpn", "Vpn"})},
+             search("vpn"),
+             {"Mavu turn on VPN", "open Vpn"}},
+            in_both_modes(has_any({"Excel", "excel"}), search("excel"),
+                          {"Mavu open Excel", "open excel"}),
+            in_both_modes(has_any({"Netflix", "netflix"}), search("netflix"),
+                          {"Mavu open Netflix", "start netflix"}),
+            each_phrase({"open Magnifier", "open magnifier"}, magnifier_on,
+                        {"Mavu open magnifier", "open Magnifier"}),
+            each_phrase({"close Magnifier", "close magnifier"}, magnifier_off,
+                        {"Mavu close magnifier", "close Magnifier"}),
+            in_both_modes(has_any({"Paint 3D", "paint 3D", "Paint 3d", "paint 3d"}),
+                          search("paint 3d"), {"Mavu open Paint 3D", "open paint 3d"}),
+            in_both_modes(has_any({"Paint", "paint"}), search("paint"),
+                          {"Mavu open Paint", "open paint"}),
+            {with_wake_word(has_any({"open zoom", "start zoom"})),
+             {has_any({"open room", "open zoom", "start zoom"})},
+             worker(found, k_zoom),
+             {"Mavu open zoom", "start zoom"}},
+            in_both_modes(has("QT designer"), worker(found, k_qt_designer),
+                          {"Mavu open QT designer", "start QT designer"}),
+            in_both_modes(has_any({"binance", "by Nance"}), worker(found, k_binance),
+                          {"Mavu open binance", "open by Nance"}),
+            in_both_modes(has("telegram"), worker(found, k_telegram),
+                          {"Mavu open telegram", "start telegram"}),
+            {with_wake_word(has("Viber")),
+             {has_any({"Viber", "wiper"})},
+             worker(found, k_viber),
+             {"Mavu open Viber", "open wiper"}},
+            in_both_modes(has("Chrome"), worker(found, k_chrome),
+                          {"Mavu open Chrome", "start Chrome"}),
         });
 }
 
@@ -153,32 +165,45 @@ Run notes_and_launcher_sublime_to_photoshop(const Discovered& found, Mode m) {
         {
             {wake_and({"make", "note"}) || with_wake_word(has("note to self")) ||
                  with_wake_word(has("note that")),
-             {any({"make a note", "make note", "note to self", "note that"})},
-             take_note},
+             {has_any({"make a note", "make note", "note to self", "note that"})},
+             take_note,
+             {"Mavu make a note to buy milk", "note to self call the bank"}},
             {with_wake_word(has(" notes")) || with_wake_word(has(" note ")),
-             {any({" notes", " note "})},
-             search("Sticky Notes")},
-            either({"Sublime", "Sublime Text", "sublime text", "sublime"},
-                   worker(found, k_sublime)),
-            either({"Skype"}, worker(found, k_skype)),
-            either({"torrent web"},
-                   [&found](Turn& t) {
-                       tasks::start_launcher(
-                           t.io(), found, k_torrent_web,
-                           t.wake() ? "uTorrent web opened" : "uTorrent Web opened");
-                   }),
+             {has_any({" notes", " note "})},
+             search("Sticky Notes"),
+             {"Mavu open my notes", "show notes"}},
+            in_both_modes(has_any({"Sublime", "Sublime Text", "sublime text", "sublime"}),
+                          worker(found, k_sublime), {"Mavu open Sublime Text", "open sublime"}),
+            in_both_modes(has("Skype"), worker(found, k_skype), {"Mavu open Skype", "start Skype"}),
+            in_both_modes(has("torrent web"),
+                          [&found](Turn& t) {
+                              tasks::start_launcher(
+                                  t.io(), found, k_torrent_web,
+                                  t.wake() ? "uTorrent web opened" : "uTorrent Web opened");
+                          },
+                          {"Mavu open torrent web", "start torrent web"}),
             {with_wake_word(has("Torrent")),
-             {any({"Torrent", "torrent"})},
-             worker(found, k_torrent)},
-            either({"TeamViewer"}, worker(found, k_teamviewer)),
-            either({"OBS studio"}, worker(found, k_obs)),
-            either({"Microsoft Edge", "Microsoft age", " Edge", " edge"}, worker(found, k_edge)),
-            either({"tor browser", "Tor Browser"}, worker(found, k_tor)),
-            either({"Firefox for developer", "Firefox developer edition"},
-                   worker(found, k_firefox_dev)),
-            either({"Firefox"}, worker(found, k_firefox)),
-            either({"calendar"}, worker(found, k_calendar)),
-            either({"Photoshop"}, worker(found, k_photoshop)),
+             {has_any({"Torrent", "torrent"})},
+             worker(found, k_torrent),
+             {"Mavu open Torrent", "open torrent"}},
+            in_both_modes(has("TeamViewer"), worker(found, k_teamviewer),
+                          {"Mavu open TeamViewer", "start TeamViewer"}),
+            in_both_modes(has("OBS studio"), worker(found, k_obs),
+                          {"Mavu open OBS studio", "start OBS studio"}),
+            in_both_modes(has_any({"Microsoft Edge", "Microsoft age", " Edge", " edge"}),
+                          worker(found, k_edge),
+                          {"Mavu open Microsoft Edge", "open Microsoft age"}),
+            in_both_modes(has_any({"tor browser", "Tor Browser"}), worker(found, k_tor),
+                          {"Mavu open Tor Browser", "open tor browser"}),
+            in_both_modes(has_any({"Firefox for developer", "Firefox developer edition"}),
+                          worker(found, k_firefox_dev),
+                          {"Mavu open Firefox developer edition", "open Firefox for developer"}),
+            in_both_modes(has("Firefox"), worker(found, k_firefox),
+                          {"Mavu open Firefox", "start Firefox"}),
+            in_both_modes(has("calendar"), worker(found, k_calendar),
+                          {"Mavu open calendar", "show my calendar"}),
+            in_both_modes(has("Photoshop"), worker(found, k_photoshop),
+                          {"Mavu open Photoshop", "start Photoshop"}),
         });
 }
 

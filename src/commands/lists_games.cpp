@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "base/words.h"
-#include "commands/phrase_rules.h"
 #include "core/text.h"
 #include "core/turn.h"
 
@@ -63,10 +62,6 @@ std::string random_letter(Turn& t) {
 }
 
 using Rows = std::vector<Row>;
-
-void add(Rows& rows, std::string_view wake, std::string_view conversation, Handler act) {
-    rows.push_back(notation_row(wake, conversation, std::move(act)));
-}
 
 void add_item(ListsState& s, Turn& t) {
     const std::string item = strip(t, k_list_fillers);
@@ -154,6 +149,7 @@ void add_outcomes(Rows& rows, ListsState& s, std::string_view user) {
             t.say(std::string(outcome(user, *s.rps)) + *s.rps);
             t.open_conversation();
         };
+        row.examples = {"Mavu I choose " + std::string(user), std::string(user) + " of course"};
         row.after = After::KeepMode;
         row.guard = Guard::Unguarded;
         rows.push_back(std::move(row));
@@ -295,80 +291,135 @@ std::vector<std::string> choice_options(std::string_view said) {
 }
 
 Run lists(ListsState& s, Mode m) {
-    Rows run;
-    add(run, "Mavu& new list", " new list", [](Turn& t) { strip(t, k_list_fillers); });
-    add(run, "Mavu&add to &list", "add to the list;add to list;add & to the list;add & to list",
-        [&s](Turn& t) { add_item(s, t); });
-    add(run, "Mavu&what&list",
-        "what's in the list;what is in the list;what's in list;what is in list",
-        [&s](Turn& t) { t.say(list_text(s.list)); });
-    add(run, "Mavu&how many&list",
-        "how many items are in the list;how many items in the list;how many items are in list;"
-        "how many items in list;how many items in a list",
-        [&s](Turn& t) { t.say(std::to_string(s.list.size()) + list_text(s.list)); });
-    add(run, "Mavu& in &list", " in list; in the list; in a list",
-        [&s](Turn& t) { is_in_list(s, t); });
-    return family_run("lists", m, std::move(run));
+    return family_run(
+        "lists", m,
+        {
+            in_both_modes(has(" new list"), [](Turn& t) { strip(t, k_list_fillers); },
+                          {"Mavu make a new list", "start a new list"}),
+            {wake_and({"add to ", "list"}),
+             {has("add to the list"), has("add to list"), has("add ") && has(" to the list"),
+              has("add ") && has(" to list")},
+             [&s](Turn& t) { add_item(s, t); },
+             {"Mavu add to the list milk", "add eggs to the list", "add bread to list"}},
+            {wake_and({"what", "list"}),
+             each_has({"what's in the list", "what is in the list", "what's in list",
+                       "what is in list"}),
+             [&s](Turn& t) { t.say(list_text(s.list)); },
+             {"Mavu what is in my list", "what's in the list"}},
+            {wake_and({"how many", "list"}),
+             each_has({"how many items are in the list", "how many items in the list",
+                       "how many items are in list", "how many items in list",
+                       "how many items in a list"}),
+             [&s](Turn& t) { t.say(std::to_string(s.list.size()) + list_text(s.list)); },
+             {"Mavu how many items are in my list", "how many items in the list"}},
+            {wake_and({" in ", "list"}),
+             each_has({" in list", " in the list", " in a list"}),
+             [&s](Turn& t) { is_in_list(s, t); },
+             {"Mavu is milk in the list", "is bread in the list"}},
+        });
 }
 
 Run list_editing_and_chance(ListsState& s, Mode m) {
-    Rows run;
-    add(run, "Mavu&remove&list", "remove from list; from list; from a list; from the list",
-        [&s](Turn& t) { remove_item(s, t); });
-    add(run, "Mavu&copy&list ", "copy of list ;copy of the list ;copy of a list ", [&s](Turn& t) {
-        s.list2 = s.list;
-        s.list3 = *s.list2;
-        t.reply("I made a copy of the list");
-    });
-    add(run, "Mavu&clear&list", "clear list;clear the list", [&s](Turn& t) {
-        s.list.clear();
-        t.reply("[]List is empty");
-    });
-    add(run, "Mavu&merge&list|Mavu&combine&list", "merge lists;combine lists",
-        [&s](Turn& t) { merge(s, t); });
-    add(run, "Mavu&have&game|Mavu& game", "have game", [](Turn& t) {
-        games(t, std::string("Yes, of course. Which game you want to play?") + k_games_list);
-    });
-    add(run, "", "games& you have", [](Turn& t) {
-        games(t,
-              "I have spin a coin, random number, random word, roll a dice, random letter and "
-              "rock paper scissors");
-    });
-    add(run, "", " game",
-        [](Turn& t) { games(t, std::string("Which game you want to play?") + k_games_list); });
-    add(run, "Mavu&roll&dice|Mavu&roll&die", "roll&dice;roll&die", [](Turn& t) {
-        const auto d = std::to_string(1 + t.io().os.random->below(6));
-        t.say("Okay, rolling...And it is,..." + d);
-        t.state().repeat = "It is,..." + d;
-    });
-    add(run, "Mavu&flip&coin|Mavu&spin&coin|Mavu&spin&again",
-        "spin&coin;spin&again;paint&coin;beam&echoing;steam&coin;beam&coin", [](Turn& t) {
-            const std::string h = t.io().os.random->below(2) == 0 ? "heads" : "tails";
-            t.say("Okay, spinning...And it is,..." + h);
-            t.state().repeat = "It is,..." + h;
+    return family_run(
+        "list editing, games and chance", m,
+        {
+            {wake_and({"remove", "list"}),
+             each_has({"remove from list", " from list", " from a list", " from the list"}),
+             [&s](Turn& t) { remove_item(s, t); },
+             {"Mavu remove milk from the list", "delete milk from the list"}},
+            {wake_and({"copy", "list "}),
+             each_has({"copy of list ", "copy of the list ", "copy of a list "}),
+             [&s](Turn& t) {
+                 s.list2 = s.list;
+                 s.list3 = *s.list2;
+                 t.reply("I made a copy of the list");
+             },
+             {"Mavu copy my list please", "make a copy of the list please"}},
+            {wake_and({"clear", "list"}),
+             each_has({"clear list", "clear the list"}),
+             [&s](Turn& t) {
+                 s.list.clear();
+                 t.reply("[]List is empty");
+             },
+             {"Mavu clear my list", "clear the list"}},
+            {wake_and({"merge", "list"}) || wake_and({"combine", "list"}),
+             each_has({"merge lists", "combine lists"}),
+             [&s](Turn& t) { merge(s, t); },
+             {"Mavu merge the lists", "combine lists"}},
+            {wake_and({"have", "game"}) || wake_and({" game"}),
+             {has("have game")},
+             [](Turn& t) {
+                 games(t,
+                       std::string("Yes, of course. Which game you want to play?") + k_games_list);
+             },
+             {"Mavu what games do you have", "have game"}},
+            {{},
+             {has("games") && has(" you have")},
+             [](Turn& t) {
+                 games(t,
+                       "I have spin a coin, random number, random word, roll a dice, random "
+                       "letter and rock paper scissors");
+             },
+             {"which games do you have"}},
+            {{},
+             {has(" game")},
+             [](Turn& t) { games(t, std::string("Which game you want to play?") + k_games_list); },
+             {"let's play a game"}},
+            {wake_and({"roll", "dice"}) || wake_and({"roll", "die"}),
+             {has("roll") && has("dice"), has("roll") && has("die")},
+             [](Turn& t) {
+                 const auto d = std::to_string(1 + t.io().os.random->below(6));
+                 t.say("Okay, rolling...And it is,..." + d);
+                 t.state().repeat = "It is,..." + d;
+             },
+             {"Mavu roll a dice", "roll the die"}},
+            {wake_and({"flip", "coin"}) || wake_and({"spin", "coin"}) ||
+                 wake_and({"spin", "again"}),
+             {has("spin") && has("coin"), has("spin") && has("again"), has("paint") && has("coin"),
+              has("beam") && has("echoing"), has("steam") && has("coin"),
+              has("beam") && has("coin")},
+             [](Turn& t) {
+                 const std::string h = t.io().os.random->below(2) == 0 ? "heads" : "tails";
+                 t.say("Okay, spinning...And it is,..." + h);
+                 t.state().repeat = "It is,..." + h;
+             },
+             {"Mavu flip a coin", "spin a coin", "paint coin"}},
+            in_both_modes(has("random letter"),
+                          [](Turn& t) {
+                              const auto l = random_letter(t);
+                              t.show("It's --  " + l);
+                              t.reply("It's " + l);
+                          },
+                          {"Mavu random letter", "give me a random letter"}),
+            {with_wake_word(has_any({"random number", "pick a number"})),
+             {eq("choose a random number"), eq("choose random number"), eq("random number"),
+              has("random number"), has("pick a number")},
+             random_number,
+             {"Mavu pick a number between 1 and 10", "random number",
+              "pick a number between 5 and 50"}},
+            in_both_modes(has("random word"), random_word,
+                          {"Mavu random word", "tell me a random word"}),
         });
-    add(run, "Mavu&random letter", "random letter", [](Turn& t) {
-        const auto l = random_letter(t);
-        t.show("It's --  " + l);
-        t.reply("It's " + l);
-    });
-    add(run, "Mavu&random number|Mavu&pick a number",
-        "=choose a random number;=choose random number;=random number;random number;"
-        "pick a number",
-        random_number);
-    add(run, "Mavu&random word", "random word", random_word);
-    return family_run("list editing, games and chance", m, std::move(run));
 }
 
 Run choices(ListsState& s, Mode m) {
-    Rows run;
-    add(run, "Mavu&choose between|Mavu&make&choice", "choose between;make&choice", choose);
-    add(run, "Mavu&rock paper scissors", "rock paper scissors", [&s](Turn& t) {
-        s.rps = std::string(k_rps[static_cast<std::size_t>(t.io().os.random->below(3))]);
-        s.game_started_now = true;
-        t.say("Ready?Game starts in...321I choose" + *s.rps);
-    });
-    return family_run("choose between, rock paper scissors", m, std::move(run));
+    return family_run(
+        "choose between, rock paper scissors", m,
+        {
+            {wake_and({"choose between"}) || wake_and({"make", "choice"}),
+             {has("choose between"), has("make") && has("choice")},
+             choose,
+             {"Mavu choose between tea and coffee", "choose between tea and coffee",
+              "make a choice between cats and dogs"}},
+            in_both_modes(has("rock paper scissors"),
+                          [&s](Turn& t) {
+                              s.rps = std::string(
+                                  k_rps[static_cast<std::size_t>(t.io().os.random->below(3))]);
+                              s.game_started_now = true;
+                              t.say("Ready?Game starts in...321I choose" + *s.rps);
+                          },
+                          {"Mavu rock paper scissors", "let's play rock paper scissors"}),
+        });
 }
 
 Run rock_and_paper_outcomes(ListsState& s, Mode m) {

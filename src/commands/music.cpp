@@ -69,10 +69,6 @@ void previous_track(Turn& t) {
     t.reply("Okay, previous one...");
 }
 
-Pred w(std::string_view a) {
-    return has("Mavu") && has(a);
-}
-
 }  // namespace
 
 Run music(const Discovered& found, Mode m) {
@@ -83,24 +79,27 @@ Run music(const Discovered& found, Mode m) {
     return family_run(
         "music", m,
         {
-            {w("another music") || w("some song") || w("top 100 song"),
+            {with_wake_word(has_any({"another music", "some song", "top 100 song"})),
              {has("another music")},
-             popular_songs},
-            {w("my music") || (w("music") && has("on my computer")) ||
-                 (w("music") && has("on computer")),
-             {has("my music") || (has("music") && has("on my computer")) ||
-              (has("music") && has("on computer"))},
-             inventory_act},
-            {w("random song"), {has("random song")}, random_act},
-            {w("music"), {has("music")}, playlist},
-            {{}, {has("some song") || has("top 100 song")}, popular_songs},
-            {w("play song"), {has("play song")}, song_search},
-            {w("next song") || w("don't like this song") || w("not like this song") ||
-                 w("don't like song") || w("not like song"),
-             {has("next song") || has("don't like this song") || has("not like this song") ||
-              has("don't like song") || has("not like song")},
-             next_track},
-            {w("previous song"), {has("previous song")}, previous_track},
+             popular_songs,
+             {"Mavu play some song", "play another music"}},
+            in_both_modes(has("my music") || (has("music") && has("on my computer")) ||
+                              (has("music") && has("on computer")),
+                          inventory_act, {"Mavu play my music", "what music is on my computer"}),
+            in_both_modes(has("random song"), random_act,
+                          {"Mavu play a random song", "random song please"}),
+            in_both_modes(has("music"), playlist, {"Mavu turn on music", "play some music"}),
+            {{},
+             {has_any({"some song", "top 100 song"})},
+             popular_songs,
+             {"play the top 100 songs", "sing some song"}},
+            in_both_modes(has("play song"), song_search,
+                          {"Mavu play song Yesterday", "play song Imagine"}),
+            in_both_modes(has_any({"next song", "don't like this song", "not like this song",
+                                   "don't like song", "not like song"}),
+                          next_track, {"Mavu next song", "I don't like this song"}),
+            in_both_modes(has("previous song"), previous_track,
+                          {"Mavu previous song", "go back to the previous song"}),
         });
 }
 

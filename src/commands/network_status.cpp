@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "commands/calc_math.h"
-#include "commands/phrase_rules.h"
 #include "core/turn.h"
 
 namespace mavu::commands {
@@ -52,14 +51,18 @@ std::string mbps_text(double bits_per_second) {
 
 Run network_status(Mode m) {
     // Wake mode has no "speed" together with "network" or "internet".
-    return family_run(
-        "speed test and battery status", m,
-        {notation_row("Mavu&network&test|Mavu&network&status|Mavu&internet&test|"
-                      "Mavu&internet&status|Mavu&speed&test",
-                      "network&test;network&speed;network&status;internet&test;internet&speed;"
-                      "internet&status;speed&test",
-                      speed_test),
-         notation_row("Mavu&battery&status", "battery&status", battery_status)});
+    return family_run("speed test and battery status", m,
+                      {{wake_and({"network", "test"}) || wake_and({"network", "status"}) ||
+                            wake_and({"internet", "test"}) || wake_and({"internet", "status"}) ||
+                            wake_and({"speed", "test"}),
+                        {has("network") && has("test"), has("network") && has("speed"),
+                         has("network") && has("status"), has("internet") && has("test"),
+                         has("internet") && has("speed"), has("internet") && has("status"),
+                         has("speed") && has("test")},
+                        speed_test,
+                        {"Mavu run a speed test", "check my internet speed", "network status"}},
+                       in_both_modes(has("battery") && has("status"), battery_status,
+                                     {"Mavu what is my battery status", "battery status"})});
 }
 
 }  // namespace mavu::commands

@@ -131,18 +131,16 @@ std::vector<Pred> notation_list(std::string_view text) {
     return preds;
 }
 
-Row notation_row(std::string_view wake, std::string_view conversation, Handler act) {
-    Row row;
-    if (!wake.empty()) row.wake = notation(wake);
-    row.conversation = notation_list(conversation);
-    row.act = std::move(act);
-    return row;
-}
-
 std::vector<Row> key_rows(std::span<const KeyRow> rows) {
     std::vector<Row> out;
-    for (const auto& row : rows)
-        out.push_back(notation_row(row.wake, row.conversation, key_handler(row)));
+    for (const auto& row : rows) {
+        Row& r = out.emplace_back();
+        if (!row.wake.empty()) r.wake = notation(row.wake);
+        r.conversation = notation_list(row.conversation);
+        r.act = key_handler(row);
+        for (const auto example : row.examples)
+            if (!example.empty()) r.examples.emplace_back(example);
+    }
     return out;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The rule notation in a compact text form, so that the data-heavy families can be written as
-// constexpr tables of rows in the order the rules are tested.
+// The rule notation in a compact text form, for the key tables that are transcribed as they are
+// given (shell shortcuts, editing and media keys, display settings): each is a constexpr table of
+// rows in the order the rules are tested. Every other family writes its rows with the
+// combinators of core/rules.h.
 //
 //   "Mavu&open&windows ink"   the utterance contains each phrase (spaces are part of a phrase)
 //   "=Mavu save"              the whole utterance is the phrase
@@ -8,6 +10,7 @@
 //   "A&B|C&D"                 alternatives; "&" binds tighter than "|"
 //   "open search;open windows search"   several rules, in that order (conversation cells)
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -33,16 +36,16 @@ struct KeyRow {
     std::string_view conversation;
     std::string_view action;
     std::string_view reply;
+    /// Two or three utterances that reach the row (see Examples); empty ones are none.
+    std::array<std::string_view, 3> examples;
     std::string_view conversation_action = {};
     std::string_view conversation_reply = {};
 };
 
-/// The family rows of a key table, in order. Every step string is checked here, when the list
-/// is built: an unknown step or key name throws std::invalid_argument.
+/// The family rows of a key table, in order: the wake cell one predicate (empty: no wake-mode
+/// rule), the conversation cell one rule per ';'-separated predicate. Every cell and step string
+/// is checked here, when the lists are built (rule_lists_test builds both): a bad predicate, an
+/// unknown step or key name throws std::invalid_argument.
 std::vector<Row> key_rows(std::span<const KeyRow> rows);
-
-/// One family row from cells in the compact notation: the wake cell one predicate (empty: no
-/// wake-mode rule), the conversation cell one rule per ';'-separated predicate.
-Row notation_row(std::string_view wake, std::string_view conversation, Handler act);
 
 }  // namespace mavu::commands

@@ -62,7 +62,10 @@ Run reminder(TimerCount& timer_count, Mode mode) {
         start_timer_worker(t, timer_count, tasks::start_reminder);
     };
     return family_run("reminder", mode,
-                      {{with_wake_word(has("remind")), {has("remind")}, set_reminder}});
+                      {{with_wake_word(has("remind")),
+                        {has("remind")},
+                        set_reminder,
+                        {"Mavu remind me in 5 minutes", "remind me to call mom in an hour"}}});
 }
 
 }  // namespace mavu::commands

@@ -1,6 +1,5 @@
 #include "commands/scrolling.h"
 
-#include "commands/phrase_rules.h"
 #include "core/turn.h"
 
 namespace mavu::commands {
@@ -13,18 +12,19 @@ Run scrolling(tasks::PageScrolling& workers, Mode m) {
             t.reply("Starting page scrolling");
         };
     };
-    return family_run(
-        "mouse and page scrolling", m,
-        {notation_row("Mavu&move&mouse", "move&mouse",
-                      [](Turn& t) {
-                          t.io().keys.move(2000, 0, 1);
-                          t.reply("Mouse moved");
-                      }),
-         // Up first: "scroll page up" also holds "scroll page".
-         notation_row("Mavu&scroll page up", "scroll page up", start(tasks::k_scroll_up)),
-         notation_row("Mavu&scroll page down|Mavu&start page scrolling|Mavu&scroll page",
-                      "scroll page down;start page scrolling;scroll page",
-                      start(tasks::k_scroll_down))});
+    return family_run("mouse and page scrolling", m,
+                      {in_both_modes(has("move") && has("mouse"),
+                                     [](Turn& t) {
+                                         t.io().keys.move(2000, 0, 1);
+                                         t.reply("Mouse moved");
+                                     },
+                                     {"Mavu move the mouse", "move my mouse"}),
+                       // Up first: "scroll page up" also holds "scroll page".
+                       in_both_modes(has("scroll page up"), start(tasks::k_scroll_up),
+                                     {"Mavu scroll page up", "scroll page up please"}),
+                       each_phrase({"scroll page down", "start page scrolling", "scroll page"},
+                                   start(tasks::k_scroll_down),
+                                   {"Mavu scroll page down", "start page scrolling"})});
 }
 
 }  // namespace mavu::commands

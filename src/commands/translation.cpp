@@ -80,23 +80,29 @@ std::vector<Row> translation_rows() {
     return {
         {has("Mavu translate") && has("Spanish"),
          {has("translate") && has("Spanish")},
-         translation_to({"es", false})},
+         translation_to({"es", false}),
+         {"Mavu translate good morning to Spanish", "translate thank you into Spanish"}},
         {has("Mavu translate") && has("Portuguese"),
          {has("translate") && has("Portuguese")},
-         translation_to({"pt", false})},
+         translation_to({"pt", false}),
+         {"Mavu translate hello to Portuguese", "translate good night into Portuguese"}},
         {has("Mavu translate") && has("Chinese"),
          {has("translate") && has("Chinese")},
-         translation_to({"zh", false})},
+         translation_to({"zh", false}),
+         {"Mavu translate water to Chinese", "translate my friend into Chinese"}},
         {(has("Mavu translate") && has("Russian")) || wake_and({"to Russian"}) ||
              wake_and({"in Russian"}),
          {has("translate") && has("Russian"), has("to Russian"), has("into Russian"),
           has("in Russian")},
-         translation_to({"ru", true})},
+         translation_to({"ru", true}),
+         {"Mavu how is good luck in Russian", "translate cat to Russian",
+          "what is thank you in Russian"}},
         {(has("Mavu translate") && has("Ukrainian")) || wake_and({"into Ukrainian"}) ||
              wake_and({"in Ukrainian"}) || wake_and({"to Ukrainian"}),
          {has("translate") && has("Ukrainian"), has("into Ukrainian"), has("in Ukrainian"),
           has("to Ukrainian")},
-         translation_to({"uk", true})},
+         translation_to({"uk", true}),
+         {"Mavu translate apple into Ukrainian", "what is hello in Ukrainian"}},
     };
 }
 
@@ -112,15 +118,18 @@ std::vector<Row> site_rows() {
     return {
         {wake_and({"open translator"}) || wake_and({"open Translate"}),
          {has("open translator"), has("open Translate")},
-         open_site("Opening Translator", [](const Settings& s) { return s.translator_site; })},
+         open_site("Opening Translator", [](const Settings& s) { return s.translator_site; }),
+         {"Mavu open translator", "open Translate please"}},
         {wake_and({"Google Translate"}) || wake_and({"Google translator"}),
          {has("Google Translate"), has("Google translator")},
          open_site("Opening Google Translate",
-                   [](const Settings& s) { return s.google_translate + "/"; })},
+                   [](const Settings& s) { return s.google_translate + "/"; }),
+         {"Mavu open Google Translate", "go to Google translator"}},
         {wake_and({"Bing Translate"}) || wake_and({"Bing translator"}),
          {has("Bing Translate"), has("Bing translator")},
          open_site("Opening Bing Translate",
-                   [](const Settings& s) { return s.bing_translator + "/Translator"; })},
+                   [](const Settings& s) { return s.bing_translator + "/Translator"; }),
+         {"Mavu open Bing Translate", "go to Bing translator"}},
     };
 }
 

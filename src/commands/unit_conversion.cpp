@@ -92,7 +92,10 @@ Run unit_conversion(Mode mode) {
     const auto unit_words = std::span(k_conversation_phrases).subspan(1);
     return family_run("unit conversion", mode,
                       {{has("Mavu convert") || with_wake_word(has_any(unit_words)),
-                        each_has(k_conversation_phrases), convert_said}});
+                        each_has(k_conversation_phrases),
+                        convert_said,
+                        {"Mavu convert 5 kilometers to miles", "what is 5 cm in inches",
+                         "convert 3 kilogram to pounds"}}});
 }
 
 }  // namespace mavu::commands

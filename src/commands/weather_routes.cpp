@@ -129,39 +129,43 @@ Run weather_and_news(Mode m) {
         t.reply("Here is the latest news");
         t.io().os.browser->open(t.io().settings.google_news);
     };
-    const auto w = [](std::string_view a) { return has("Mavu") && has(a); };
     return family_run(
         "weather and news", m,
         {
             {with_wake_word(has("weather like in") || has("weather in") ||
                             has("temperature like in") || has("temperature in")),
              each_has({"weather like in", "weather in", "temperature like in", "temperature in"}),
-             weather_in},
-            {w("weather") || w("forecast") || w("temperature") || w("windy") ||
-                 eq("Mavu will wind be") || w("sunny") || eq("Mavu will sun be") || w("rainy") ||
-                 eq("Mavu will rain be") || eq("Mavu will it rain") || w("foggy") ||
-                 eq("Mavu will fog be") || eq("Mavu will it fog") ||
-                 (w("take") && has("umbrella")) || (w("need") && has("umbrella")) || w("be hot") ||
-                 w("be cold") || w("warmy") || w("be warm"),
+             weather_in,
+             {"Mavu what is the weather in Paris", "what's the temperature in London"}},
+            {with_wake_word(has_any({"weather", "forecast", "temperature", "windy", "sunny",
+                                     "rainy", "foggy", "be hot", "be cold", "warmy", "be warm"}) ||
+                            (has_any({"take", "need"}) && has("umbrella"))) ||
+                 eq("Mavu will wind be") || eq("Mavu will sun be") || eq("Mavu will rain be") ||
+                 eq("Mavu will it rain") || eq("Mavu will fog be") || eq("Mavu will it fog"),
              {has("weather"), has("forecast"), has("temperature"), has("windy"), eq("will wind be"),
               has("sunny"), eq("will sun be"), has("rainy"), eq("will rain be"), eq("will it rain"),
               has("foggy"), eq("will fog be"), eq("will it fog"), has("take") && has("umbrella"),
               has("need") && has("umbrella"), has("be hot"), has("be cold"), has("warmy"),
               has("be warm")},
-             weather},
-            {with_wake_word(has("news") || has("News")), {has("news"), has("News")}, news},
+             weather,
+             {"Mavu what's the weather", "will it rain", "do I need an umbrella"}},
+            {with_wake_word(has("news") || has("News")),
+             {has("news"), has("News")},
+             news,
+             {"Mavu what's in the news", "latest news"}},
         });
 }
 
 Run actor_questions(const SearchSubject& subject, Mode m) {
-    return family_run(
-        "actor questions", m,
-        {{with_wake_word(has("what") && has("actors")) ||
-              with_wake_word(has("which") && has("actors")),
-          each_has({"what actors", "which actors", "which other actors"}), [&subject](Turn& t) {
-              t.say("Here are the actors");
-              search(t, with_subject(subject, t, k_actor_pronouns));
-          }}});
+    return family_run("actor questions", m,
+                      {{with_wake_word(has("what") && has("actors")) ||
+                            with_wake_word(has("which") && has("actors")),
+                        each_has({"what actors", "which actors", "which other actors"}),
+                        [&subject](Turn& t) {
+                            t.say("Here are the actors");
+                            search(t, with_subject(subject, t, k_actor_pronouns));
+                        },
+                        {"Mavu what actors play in Titanic", "which actors are in it"}}});
 }
 
 Run pronoun_questions(const SearchSubject& subject, Mode m) {
@@ -176,8 +180,10 @@ Run pronoun_questions(const SearchSubject& subject, Mode m) {
         each.push_back(starts(s));
     }
     return family_run("pronoun questions", m,
-                      {{std::move(any), std::move(each),
-                        [&subject](Turn& t) { search(t, with_subject(subject, t, k_pronouns)); }}});
+                      {{std::move(any),
+                        std::move(each),
+                        [&subject](Turn& t) { search(t, with_subject(subject, t, k_pronouns)); },
+                        {"Mavu is she married", "is he married", "does it have a sequel"}}});
 }
 
 Run places(Mode m) {
@@ -192,23 +198,27 @@ Run places(Mode m) {
     };
     const char* maps = "Here is what I found on maps";
     // In a conversation " map" has its own reply; the wake-mode rule answers every form alike.
-    return family_run("places", m,
-                      {
-                          {with_wake_word(has("location")) || with_wake_word(has(" maps")) ||
-                               with_wake_word(has(" map")) || with_wake_word(has("locate")),
-                           {has("location"), has(" maps")},
-                           act(maps)},
-                          {{}, {has(" map")}, act("Here is what I found on map")},
-                          {{}, {has("locate")}, act(maps)},
-                      });
+    return family_run(
+        "places", m,
+        {
+            {with_wake_word(has("location")) || with_wake_word(has(" maps")) ||
+                 with_wake_word(has(" map")) || with_wake_word(has("locate")),
+             {has("location"), has(" maps")},
+             act(maps),
+             {"Mavu show the location of the Eiffel tower", "what is the location of the Louvre",
+              "Kyiv on Google maps"}},
+            {{}, {has(" map")}, act("Here is what I found on map"), {"show Lviv on the map"}},
+            {{}, {has("locate")}, act(maps), {"locate the Louvre"}},
+        });
 }
 
 Run distance(Mode m) {
-    return family_run(
-        "distance", m,
-        {{starts("Mavu how far ") || with_wake_word(has("distance")),
-          {starts("how far "), has("distance")},
-          route("Here is how far is it", k_distance_fillers, k_distance_separators)}});
+    return family_run("distance", m,
+                      {{starts("Mavu how far ") || with_wake_word(has("distance")),
+                        {starts("how far "), has("distance")},
+                        route("Here is how far is it", k_distance_fillers, k_distance_separators),
+                        {"Mavu how far is Lviv from Kyiv", "how far is Paris from London",
+                         "distance between Rome and Milan"}}});
 }
 
 Run directions_from(Mode m) {
@@ -216,15 +226,16 @@ Run directions_from(Mode m) {
                       {{with_wake_word(has("direction ") && has("from")) ||
                             with_wake_word(has("directions ") && has("from")),
                         {has("direction ") && has("from"), has("directions ") && has("from")},
-                        route("Here is directions", k_from_fillers, k_route_separators)}});
+                        route("Here is directions", k_from_fillers, k_route_separators),
+                        {"Mavu directions from Kyiv to Lviv", "directions from home to work"}}});
 }
 
 Run directions_to(Mode m) {
-    return family_run(
-        "directions to", m,
-        {{with_wake_word(has("direction to ") || has("directions to ")),
-          each_has({"direction to ", "directions to "}),
-          route("Here is directions", k_to_fillers, k_route_separators, From::Here)}});
+    return family_run("directions to", m,
+                      {{with_wake_word(has("direction to ") || has("directions to ")),
+                        each_has({"direction to ", "directions to "}),
+                        route("Here is directions", k_to_fillers, k_route_separators, From::Here),
+                        {"Mavu directions to Lviv", "directions to the airport"}}});
 }
 
 }  // namespace mavu::commands

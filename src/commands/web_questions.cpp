@@ -148,11 +148,13 @@ std::vector<Row> video_rows() {
         {asked("Mavu find", "YouTube kids") || asked("Mavu search", "YouTube kids") ||
              wake_and({"YouTube kids"}),
          {asked("find", "YouTube kids") || asked("search", "YouTube kids") || has("YouTube kids")},
-         video_search("Opening YouTube Kids", &Settings::youtube_kids)},
+         video_search("Opening YouTube Kids", &Settings::youtube_kids),
+         {"Mavu find cartoons on YouTube kids", "search peppa pig on YouTube kids"}},
         {asked("Mavu find", "YouTube") || asked("Mavu search", "YouTube") || wake_and({"YouTube"}),
          {asked("find", "YouTube") || asked("search", "YouTube") || has("YouTube")},
-         video_search("Opening Youtube", &Settings::youtube)},
-        {wake_and({"classroom"}), {has("classroom")}, classroom},
+         video_search("Opening Youtube", &Settings::youtube),
+         {"Mavu search cat videos on YouTube", "find guitar lessons on YouTube"}},
+        in_both_modes(has("classroom"), classroom, {"Mavu open classroom", "open my classroom"}),
     };
 }
 
@@ -193,11 +195,16 @@ std::vector<Row> encyclopedia_rows(SearchState& s) {
     return {
         {wake_and({"Wikipedia"}) || wake_and({" Wiki"}),
          {has("Wikipedia")},
-         answer(s, Kind::A, here)},
-        {std::nullopt, {has(" Wiki")}, answer(s, Kind::A, found)},
+         answer(s, Kind::A, here),
+         {"Mavu Wikipedia Albert Einstein", "Wikipedia Paris"}},
+        {std::nullopt,
+         {has(" Wiki")},
+         answer(s, Kind::A, found),
+         {"Paris on Wiki", "look up Berlin on Wiki"}},
         {wake_and({"tell me "}) || wake_and({"who "}) || wake_and({"what "}),
          {has("tell me "), has("who "), has("what ")},
-         answer(s, Kind::B, found)},
+         answer(s, Kind::B, found),
+         {"Mavu who is Albert Einstein", "who was Isaac Newton", "tell me about the Moon"}},
     };
 }
 
@@ -223,16 +230,23 @@ std::vector<Row> search_rows(SearchState& s) {
                           "how much ", "does ", "show me "})
         questions = std::move(questions) || wake_and({w});
     return {
-        {wake_and({"find "}),
-         {has("find ")},
-         search(&s, Query::FillersAndNames, "I found something on Google")},
+        in_both_modes(has("find "),
+                      search(&s, Query::FillersAndNames, "I found something on Google"),
+                      {"Mavu find cheap flights", "find a pizza recipe"}),
         {wake_and({"search "}) || wake_and({"want to watch"}),
          {has("search "), has("want to watch")},
-         search(&s, Query::FillersAndNames, here)},
-        {questions, {has("how "), has("why "), has("when "), has("where is ")}, whole},
-        {std::nullopt, {has("where to ")}, asked},
-        {std::nullopt, {has("where"), has("how to "), has("how much "), has("does ")}, whole},
-        {std::nullopt, {has("show me ")}, asked},
+         search(&s, Query::FillersAndNames, here),
+         {"Mavu search best laptops", "search cheap hotels"}},
+        {questions,
+         {has("how "), has("why "), has("when "), has("where is ")},
+         whole,
+         {"Mavu how tall is Everest", "why is the sky blue", "where is Lviv"}},
+        {std::nullopt, {has("where to ")}, asked, {"where to eat in Paris"}},
+        {std::nullopt,
+         {has("where"), has("how to "), has("how much "), has("does ")},
+         whole,
+         {"where can I buy shoes", "does a spider sleep"}},
+        {std::nullopt, {has("show me ")}, asked, {"show me pictures of cats"}},
     };
 }
 

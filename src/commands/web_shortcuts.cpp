@@ -34,11 +34,13 @@ void open_page(Turn& t, const Page& page) {
 // One page: in wake mode one rule (none when an earlier row covers it), in a conversation one
 // rule per phrase, in order.
 Row page_row(std::optional<Pred> wake, std::initializer_list<std::string_view> phrases, Page page,
-             const char* reply) {
-    return {std::move(wake), each_has(phrases), [page, reply](Turn& t) {
+             const char* reply, Examples examples) {
+    return {std::move(wake), each_has(phrases),
+            [page, reply](Turn& t) {
                 t.reply(reply);
                 open_page(t, page);
-            }};
+            },
+            std::move(examples)};
 }
 
 void open_address(Turn& t) {
@@ -66,9 +68,11 @@ void search_stack_overflow(Turn& t) {
 }  // namespace
 
 Run web_address(Mode m) {
-    return family_run(
-        "web address", m,
-        {{has("Mavu open") && has(".com"), {has("open") && has(".com")}, open_address}});
+    return family_run("web address", m,
+                      {{has("Mavu open") && has(".com"),
+                        {has("open") && has(".com")},
+                        open_address,
+                        {"Mavu open github.com", "open wikipedia.com"}}});
 }
 
 Run social_sites(Mode m) {
@@ -85,28 +89,33 @@ Run social_sites(Mode m) {
         {
             page_row(wake_and({"explore", "discord"}),
                      {"explore on discord", "explore in discord", "explore with discord"},
-                     discovery, "Opening Discord"),
+                     discovery, "Opening Discord",
+                     {"Mavu explore servers on discord", "explore on discord"}),
             page_row(wake_and({"servers", "discord"}),
                      {"servers on discord", "servers in discord", "discord servers"}, channels,
-                     "Opening Discord"),
-            page_row(wake_and({"discord"}), {"discord"}, channels, "Opening Discord"),
+                     "Opening Discord", {"Mavu show my servers in discord", "my discord servers"}),
+            page_row(wake_and({"discord"}), {"discord"}, channels, "Opening Discord",
+                     {"Mavu open discord", "open discord please"}),
             page_row(wake_and({"setting", "Pinterest"}),
                      {"settings in Pinterest", "settings on Pinterest"}, pin_settings,
-                     "Opening Pinterest"),
+                     "Opening Pinterest",
+                     {"Mavu open my settings on Pinterest", "settings in Pinterest"}),
             page_row(wake_and({"my profile", "Pinterest"}) || wake_and({"me ", "Pinterest"}) ||
                          wake_and({"I am ", "Pinterest"}) || wake_and({"I'm ", "Pinterest"}),
                      {"my profile in Pinterest", "my profile on Pinterest", "me in Pinterest",
                       "me on Pinterest", "I am on Pinterest", "I am in Pinterest",
                       "I'm on Pinterest", "I'm in Pinterest"},
-                     {&Settings::pinterest, "/me"}, "Opening Pinterest"),
+                     {&Settings::pinterest, "/me"}, "Opening Pinterest",
+                     {"Mavu show my profile on Pinterest", "my profile in Pinterest"}),
             page_row(wake_and({"following", "Pinterest"}),
                      {"followings in Pinterest", "following in Pinterest",
                       "followings on Pinterest", "following on Pinterest"},
-                     {&Settings::pinterest, "/following"}, "Opening Pinterest"),
+                     {&Settings::pinterest, "/following"}, "Opening Pinterest",
+                     {"Mavu show following on Pinterest", "following in Pinterest"}),
             page_row(std::nullopt, {"Pinterest setting", "Pinterest settings"}, pin_settings,
-                     "Opening Pinterest"),
+                     "Opening Pinterest", {"open Pinterest settings"}),
             page_row(wake_and({" Pinterest"}), {" Pinterest"}, {&Settings::pinterest, "/"},
-                     "Opening Pinterest"),
+                     "Opening Pinterest", {"Mavu open Pinterest", "open Pinterest"}),
             page_row(
                 reddit("post"),
                 {"post on Reddit", "post in Reddit", "create post Reddit", "create post on Reddit",
@@ -115,28 +124,35 @@ Run social_sites(Mode m) {
                  "post on reddit", "post in reddit", "create post on reddit",
                  "create post in reddit", "create post with reddit", "create a post with reddit",
                  "create a post on reddit", "create a post in reddit"},
-                {&Settings::reddit, "/submit"}, "Opening Reddit"),
+                {&Settings::reddit, "/submit"}, "Opening Reddit",
+                {"Mavu create a post on Reddit", "post on reddit"}),
             page_row(reddit("message"),
                      {"message on Reddit", "message in Reddit", "messages on Reddit",
                       "messages in Reddit", "message on reddit", "message in reddit",
                       "messages on reddit", "messages in reddit"},
-                     {&Settings::reddit, "/message/inbox"}, "Opening Reddit"),
+                     {&Settings::reddit, "/message/inbox"}, "Opening Reddit",
+                     {"Mavu show my messages on Reddit", "messages in reddit"}),
             page_row(reddit("settings"), {"settings on Reddit", "settings in Reddit"},
-                     {&Settings::reddit, "/settings"}, "Opening Reddit"),
+                     {&Settings::reddit, "/settings"}, "Opening Reddit",
+                     {"Mavu open settings on Reddit", "settings in Reddit"}),
             page_row(reddit("popular"), {"popular in Reddit", "popular on Reddit"},
-                     {&Settings::reddit, "/r/popular/"}, "Opening Reddit"),
+                     {&Settings::reddit, "/r/popular/"}, "Opening Reddit",
+                     {"Mavu what is popular on reddit", "popular on Reddit"}),
             page_row(wake_and({"Reddit"}) || wake_and({"reddit"}), {"Reddit", "reddit"},
-                     {&Settings::reddit, "/"}, "Opening Reddit"),
+                     {&Settings::reddit, "/"}, "Opening Reddit",
+                     {"Mavu open Reddit", "open reddit"}),
             page_row(wake_and({"watch", "tiktok"}) || wake_and({"show", "tiktok"}) ||
                          wake_and({"watch", "TiK ToK"}) || wake_and({"show", "TiK ToK"}),
-                     {"watch tiktok", "show tiktok"}, tiktok_for_you, "Opening TikTok"),
+                     {"watch tiktok", "show tiktok"}, tiktok_for_you, "Opening TikTok",
+                     {"Mavu watch tiktok", "show tiktok"}),
             page_row(wake_and({"tiktok"}) || wake_and({"TiK ToK"}), {"tiktok"}, tiktok_start,
-                     "Opening TikTok"),
+                     "Opening TikTok", {"Mavu open TiK ToK", "open tiktok"}),
             page_row(std::nullopt, {"watch TiK ToK", "show TiK ToK"}, tiktok_for_you,
-                     "Opening TikTok"),
-            page_row(std::nullopt, {"TiK ToK"}, tiktok_start, "Opening TikTok"),
+                     "Opening TikTok", {"watch TiK ToK"}),
+            page_row(std::nullopt, {"TiK ToK"}, tiktok_start, "Opening TikTok", {"open TiK ToK"}),
             page_row(wake_and({"make", "tweet"}), {"make a tweet"},
-                     {&Settings::twitter, "/compose/tweet"}, "Opening Twitter"),
+                     {&Settings::twitter, "/compose/tweet"}, "Opening Twitter",
+                     {"Mavu make a tweet", "make a tweet"}),
         });
 }
 
@@ -151,45 +167,58 @@ Run social_search_sites(Mode m) {
         {
             {(has("Mavu search ") && has("Twitter")) || (has("Mavu find ") && has("Twitter")),
              {has("search ") && has("Twitter"), has("find ") && has("Twitter")},
-             search_twitter},
+             search_twitter,
+             {"Mavu search Twitter for cats", "find cats on Twitter"}},
             page_row(wake_and({"Twitter"}), {"Twitter"}, {&Settings::twitter, "/home"},
-                     "Opening Twitter"),
+                     "Opening Twitter", {"Mavu open Twitter", "open Twitter"}),
             page_row(wake_and({"my profile", "Facebook"}) || wake_and({"me", "Facebook"}) ||
                          wake_and({"I am ", "Facebook"}) || wake_and({"I'm ", "Facebook"}),
                      {"my profile in Facebook", "my profile on Facebook", "me in Facebook",
                       "me on Facebook", "I am on Facebook", "I am in Facebook", "I'm on Facebook",
                       "I'm in Facebook"},
-                     {&Settings::facebook, "/me/"}, facebook),
+                     {&Settings::facebook, "/me/"}, facebook,
+                     {"Mavu show my profile on Facebook", "me on Facebook"}),
             page_row(wake_and({"Facebook", "friend"}), {"Facebook friends", "friends on Facebook"},
-                     friends, facebook),
-            page_row(wake_and({"watch", "Facebook"}), {"watch on Facebook"}, watch, facebook),
+                     friends, facebook, {"Mavu show my Facebook friends", "Facebook friends"}),
+            page_row(wake_and({"watch", "Facebook"}), {"watch on Facebook"}, watch, facebook,
+                     {"Mavu watch videos on Facebook", "watch on Facebook"}),
             page_row(wake_and({"group", "Facebook"}), {"groups on Facebook", "Facebook groups"},
-                     groups, facebook),
+                     groups, facebook, {"Mavu open my groups on Facebook", "Facebook groups"}),
             page_row(wake_and({"gaming", "Facebook"}), {"games on Facebook", "gaming on Facebook"},
-                     gaming, facebook),
-            page_row(std::nullopt, {"friends in Facebook"}, friends, facebook),
-            page_row(std::nullopt, {"watch in Facebook"}, watch, facebook),
-            page_row(std::nullopt, {"groups in Facebook"}, groups, facebook),
-            page_row(std::nullopt, {"games in Facebook", "gaming in Facebook"}, gaming, facebook),
-            page_row(wake_and({"Facebook"}), {"Facebook"}, {&Settings::facebook, "/"}, facebook),
+                     gaming, facebook, {"Mavu open gaming on Facebook", "games on Facebook"}),
+            page_row(std::nullopt, {"friends in Facebook"}, friends, facebook,
+                     {"my friends in Facebook"}),
+            page_row(std::nullopt, {"watch in Facebook"}, watch, facebook, {"watch in Facebook"}),
+            page_row(std::nullopt, {"groups in Facebook"}, groups, facebook,
+                     {"groups in Facebook"}),
+            page_row(std::nullopt, {"games in Facebook", "gaming in Facebook"}, gaming, facebook,
+                     {"gaming in Facebook"}),
+            page_row(wake_and({"Facebook"}), {"Facebook"}, {&Settings::facebook, "/"}, facebook,
+                     {"Mavu open Facebook", "open Facebook"}),
             page_row(wake_and({"Direct"}) || wake_and({"messages", "Instagram"}),
                      {"Direct", "messages in Instagram"}, {&Settings::instagram, "/direct/inbox/"},
-                     "Opening Direct in Instagram"),
+                     "Opening Direct in Instagram", {"Mavu open Direct", "messages in Instagram"}),
             page_row(wake_and({"explore", "insta"}) || wake_and({"explore", "Instagram"}),
                      {"explore on insta", "explore in insta", "explore with insta",
                       "explore in Instagram", "explore on Instagram", "explore with Instagram"},
-                     {&Settings::instagram, "/explore/"}, "Opening Instagram"),
+                     {&Settings::instagram, "/explore/"}, "Opening Instagram",
+                     {"Mavu explore Instagram", "explore on insta"}),
             page_row(wake_and({"insta"}) || wake_and({"Instagram"}), {"insta", "Instagram"},
-                     {&Settings::instagram, "/"}, "Opening Instagram"),
+                     {&Settings::instagram, "/"}, "Opening Instagram",
+                     {"Mavu open Instagram", "open insta"}),
             page_row(wake_and({"freelance", "hunt"}) && has("message"), {"freelancehunt messages"},
-                     {&Settings::freelancehunt, "/mailbox"}, "Okay, opening freelancehunt"),
+                     {&Settings::freelancehunt, "/mailbox"}, "Okay, opening freelancehunt",
+                     {"Mavu open freelance hunt messages", "freelancehunt messages"}),
             page_row(wake_and({"freelance", "hunt"}), {"freelancehunt"},
-                     {&Settings::freelancehunt, "/my"}, "Okay, opening freelancehunt"),
+                     {&Settings::freelancehunt, "/my"}, "Okay, opening freelancehunt",
+                     {"Mavu open freelance hunt", "open freelancehunt"}),
             {wake_and({"search", "stack overflow"}),
              {has("search") && has("stack overflow")},
-             search_stack_overflow},
+             search_stack_overflow,
+             {"Mavu search stack overflow for segfault", "search stack overflow for lambdas"}},
             page_row(wake_and({"stack overflow"}), {"stack overflow"},
-                     {&Settings::stack_overflow, ""}, "Sure, opening Stack Overflow"),
+                     {&Settings::stack_overflow, ""}, "Sure, opening Stack Overflow",
+                     {"Mavu open stack overflow", "open stack overflow"}),
         });
 }
 

@@ -22,17 +22,38 @@ struct FieldRow {
     const char* field;
     const char* reply;  ///< the field's value follows it directly
     bool show_after;    ///< the value goes to the Output label once it has been spoken
+    std::array<const char*, 2> examples;
 };
 
 constexpr std::array<FieldRow, 8> k_field_rows = {{
-    {" my IP", "ip", "Your IP adress is...", true},
-    {" my hostname", "hostname", "Your hostname is...", true},
-    {" my street", "street", "Your street name is...", false},
-    {" my postcode", "postal", "Your postcode number is...", true},
-    {" my house", "housenumber", "Your house number is...", true},
-    {" my country", "country", "Your country is...", true},
-    {" my city", "city", "Your city is...", false},
-    {" my state", "state", "Your state is...", false},
+    {" my IP", "ip", "Your IP adress is...", true, {"Mavu what is my IP", "tell me my IP"}},
+    {" my hostname",
+     "hostname",
+     "Your hostname is...",
+     true,
+     {"Mavu what is my hostname", "what is my hostname"}},
+    {" my street",
+     "street",
+     "Your street name is...",
+     false,
+     {"Mavu what is my street", "name my street"}},
+    {" my postcode",
+     "postal",
+     "Your postcode number is...",
+     true,
+     {"Mavu tell me my postcode", "what's my postcode"}},
+    {" my house",
+     "housenumber",
+     "Your house number is...",
+     true,
+     {"Mavu what is my house number", "number of my house"}},
+    {" my country",
+     "country",
+     "Your country is...",
+     true,
+     {"Mavu which is my country", "name my country"}},
+    {" my city", "city", "Your city is...", false, {"Mavu what is my city", "which is my city"}},
+    {" my state", "state", "Your state is...", false, {"Mavu what is my state", "name my state"}},
 }};
 
 constexpr std::array<const char*, 10> k_record_fields = {
@@ -141,16 +162,19 @@ std::string address_text(const platform::GeoRecord& record) {
 
 Run whereabouts(Mode mode) {
     std::vector<Row> rows;
-    rows.push_back({with_wake_word(has("all about my IP")), {has("all about my IP")}, [](Turn& t) {
-                        show_for_a_while(t, record_text(look_up(t)));
-                    }});
+    rows.push_back({with_wake_word(has("all about my IP")),
+                    {has("all about my IP")},
+                    [](Turn& t) { show_for_a_while(t, record_text(look_up(t))); },
+                    {"Mavu tell me all about my IP", "all about my IP please"}});
     for (const auto& field : k_field_rows)
-        rows.push_back({with_wake_word(has(field.phrase)), {has(field.phrase)}, [&field](Turn& t) {
-                            answer_field(t, field);
-                        }});
+        rows.push_back({with_wake_word(has(field.phrase)),
+                        {has(field.phrase)},
+                        [&field](Turn& t) { answer_field(t, field); },
+                        {field.examples.begin(), field.examples.end()}});
     rows.push_back({with_wake_word(has("coordinates and address")),
                     {has("coordinates and address")},
-                    [](Turn& t) { show_for_a_while(t, address_text(look_up(t))); }});
+                    [](Turn& t) { show_for_a_while(t, address_text(look_up(t))); },
+                    {"Mavu show coordinates and address", "coordinates and address"}});
     // A whole-utterance phrase is, in wake mode, the wake word, a space and the phrase.
     rows.push_back({with_wake_word(has(" my location")) || eq("Mavu locate me") ||
                         with_wake_word(has("location of myself")) ||
@@ -158,20 +182,23 @@ Run whereabouts(Mode mode) {
                         eq("Mavu where I am"),
                     {has(" my location"), eq("locate me"), has("location of myself"),
                      has("location of my "), eq("where am I"), eq("where I am")},
-                    tell_location});
+                    tell_location,
+                    {"Mavu where am I", "what is my location", "where am I"}});
     rows.push_back({with_wake_word(has("show my coordinates")) ||
                         with_wake_word(has("show coordinates of myself")) ||
                         with_wake_word(has("show coordinates of my ")),
                     {has("show my coordinates"), has("show coordinates of myself"),
                      has("show coordinates of my ")},
-                    show_coordinates});
+                    show_coordinates,
+                    {"Mavu show my coordinates", "show coordinates of my phone"}});
     rows.push_back(
         {with_wake_word(has(" my coordinates")) || with_wake_word(has("coordinates of myself")) ||
              with_wake_word(has("coordinates of my ")) || eq("Mavu coordinates of me") ||
              with_wake_word(has("coordinates of mine")) || with_wake_word(has("coordinate me")),
          {has(" my coordinates"), has("coordinates of myself"), has("coordinates of my "),
           eq("coordinates of me"), has("coordinates of mine"), has("coordinate me")},
-         tell_coordinates});
+         tell_coordinates,
+         {"Mavu what are my coordinates", "coordinate me"}});
     return family_run("whereabouts", mode, std::move(rows));
 }
 

@@ -34,6 +34,10 @@ Pred has_any(std::span<const std::string_view> texts) {
     return any;
 }
 
+Pred has_any(std::initializer_list<std::string_view> texts) {
+    return has_any(std::span<const std::string_view>(texts.begin(), texts.size()));
+}
+
 Pred wake_and(std::initializer_list<std::string_view> texts) {
     Pred p = has("Mavu");
     for (const auto text : texts) p = std::move(p) && has(text);
@@ -180,23 +184,44 @@ void Pred::collect_texts(std::vector<std::string>& out) const {
 }
 
 Rule rule(Pred pred, Handler act, After after) {
-    return Rule{std::move(pred), std::move(act), Guard::Guarded, after, {}};
+    return Rule{std::move(pred), std::move(act), Guard::Guarded, after, {}, 0, nullptr};
 }
 
 Rule unguarded(Pred pred, Handler act) {
-    return Rule{std::move(pred), std::move(act), Guard::Unguarded, After::KeepMode, {}};
+    return Rule{std::move(pred), std::move(act), Guard::Unguarded, After::KeepMode, {}, 0, nullptr};
+}
+
+Row in_both_modes(Pred pred, Handler act, Examples examples) {
+    Row row{with_wake_word(pred), {}, std::move(act), std::move(examples)};
+    row.conversation.push_back(std::move(pred));
+    return row;
+}
+
+Mode example_mode(std::string_view example) {
+    constexpr std::string_view wake_word = "Mavu";
+    const bool woken = example.starts_with(wake_word) &&
+                       (example.size() == wake_word.size() || example[wake_word.size()] == ' ');
+    return woken ? Mode::Wake : Mode::Conversation;
+}
+
+Row each_phrase(std::initializer_list<std::string_view> phrases, Handler act, Examples examples) {
+    return {with_wake_word(has_any(phrases)), each_has(phrases), std::move(act),
+            std::move(examples)};
 }
 
 Run family_run(std::string_view family, Mode mode, std::vector<Row> rows) {
     std::vector<Rule> rules;
-    for (auto& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto& row = rows[i];
+        const auto examples = std::make_shared<const Examples>(std::move(row.examples));
+        const auto add = [&](Pred pred) {
+            rules.push_back(Rule{std::move(pred), row.act, row.guard, row.after, {}, i, examples});
+        };
         if (mode == Mode::Wake) {
-            if (row.wake)
-                rules.push_back(Rule{std::move(*row.wake), row.act, row.guard, row.after, {}});
+            if (row.wake) add(std::move(*row.wake));
             continue;
         }
-        for (auto& pred : row.conversation)
-            rules.push_back(Rule{std::move(pred), row.act, row.guard, row.after, {}});
+        for (auto& pred : row.conversation) add(std::move(pred));
     }
     return Run(family, std::move(rules));
 }
@@ -347,7 +372,7 @@ std::vector<RuleHit> RuleList::match(std::string said) const {
     bool handled = false;
     walk(said, [&](const Group& group, const Rule& r) {
         if (r.guard == Guard::Unguarded || !handled)
-            hits.push_back(RuleHit{group.name, r.family, r.guard});
+            hits.push_back(RuleHit{group.name, r.family, r.guard, r.row});
         if (r.guard == Guard::Guarded) handled = true;
         return Visited::Unchanged;
     });
@@ -371,6 +396,25 @@ std::string RuleList::layout() const {
         out += "\n";
     }
     return out;
+}
+
+std::vector<ListedRow> RuleList::rows() const {
+    std::vector<ListedRow> rows;
+    for (const auto& item : m_items) {
+        const auto* g = std::get_if<Group>(&item);
+        if (!g) continue;
+        for (const auto& r : g->rules) {
+            // A row's conversation rules stand together: the row is listed once.
+            if (!rows.empty() && rows.back().group == g->name && rows.back().family == r.family &&
+                rows.back().row == r.row)
+                continue;
+            ListedRow& row = rows.emplace_back(ListedRow{g->name, r.family, r.row, {}, r.guard});
+            if (!r.examples) continue;
+            for (const auto& example : *r.examples)
+                if (example_mode(example) == m_mode) row.examples.push_back(example);
+        }
+    }
+    return rows;
 }
 
 std::vector<std::string> RuleList::predicate_texts() const {

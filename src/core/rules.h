@@ -82,6 +82,7 @@ Pred when(std::function<bool()> condition);
 Pred with_wake_word(Pred pred);
 /// Any of the texts contained: has(a) || has(b) || ... (texts must not be empty).
 Pred has_any(std::span<const std::string_view> texts);
+Pred has_any(std::initializer_list<std::string_view> texts);
 /// "Mavu" and every one of the texts, anywhere in the utterance, in any order.
 Pred wake_and(std::initializer_list<std::string_view> texts);
 /// One has() per text, in order: a conversation column of consecutive rules.
@@ -96,6 +97,13 @@ enum class Guard { Guarded, Unguarded };
 /// Whether a guarded wake-mode rule opens a conversation once its handler has returned.
 enum class After { EnterConversation, KeepMode };
 
+/// Utterances a user would say to reach one row. An example that begins with the wake word
+/// "Mavu" is said in wake mode, any other in a conversation.
+using Examples = std::vector<std::string>;
+
+/// The mode in which an example is said.
+Mode example_mode(std::string_view example);
+
 struct Rule {
     Pred pred;
     Handler act;
@@ -103,6 +111,10 @@ struct Rule {
     After after = After::EnterConversation;
     /// The family the rule belongs to; set from its run when the run joins a group.
     std::string family;
+    /// The rule's row in the family's table (from 0), and that row's examples; rules of one row
+    /// share them.
+    std::size_t row = 0;
+    std::shared_ptr<const Examples> examples;
 };
 
 /// Consecutive rules of one family inside a group.
@@ -130,10 +142,20 @@ struct Row {
     std::vector<Pred> conversation;
     /// The action; Turn::wake() tells the mode where replies or fillers differ.
     Handler act;
+    /// Two or three utterances that reach this row; the precedence test says each of them.
+    Examples examples;
     /// In wake mode: whether the handled utterance opens a conversation.
     After after = After::EnterConversation;
     Guard guard = Guard::Guarded;
 };
+
+/// The usual row: in wake mode the wake word and the predicate, in a conversation the predicate
+/// alone, as one rule.
+Row in_both_modes(Pred pred, Handler act, Examples examples);
+
+/// In wake mode the wake word and any of the phrases, as one rule; in a conversation one rule
+/// per phrase, in order.
+Row each_phrase(std::initializer_list<std::string_view> phrases, Handler act, Examples examples);
 
 /// The family's run in one mode, made from its rows in order: in wake mode one rule for each
 /// row with a wake predicate; in a conversation one rule for each conversation predicate.
@@ -159,6 +181,17 @@ struct RuleHit {
     std::string group;
     std::string family;
     Guard guard;
+    /// The rule's row in its family's table.
+    std::size_t row = 0;
+};
+
+/// One row of a family as a list holds it, with the row's examples as said in the list's mode.
+struct ListedRow {
+    std::string group;
+    std::string family;
+    std::size_t row = 0;
+    std::vector<std::string> examples;
+    Guard guard = Guard::Guarded;
 };
 
 class RuleList {
@@ -183,6 +216,9 @@ class RuleList {
     /// One line per item: "W8: unit conversion, date and time, whereabouts" for a group (pending
     /// families included), "-: scissors rewrite" for a statement.
     std::string layout() const;
+
+    /// The rows that have rules in this list, in list order.
+    std::vector<ListedRow> rows() const;
 
     /// Every text the list's predicates look for, in list order (repeats included).
     std::vector<std::string> predicate_texts() const;

@@ -55,8 +55,8 @@ int build_language_model(std::ostream& out, std::ostream& err) {
     const auto texts = command_phrase_texts();
     try {
         const auto dir = platform::build_native_command_model(texts);
-        out << "mavu: built the command language model from " << texts.size() << " rule texts in "
-            << dir << "\n";
+        out << "mavu: built the command language model from " << texts.size()
+            << " command phrases in " << dir << "\n";
         return 0;
     } catch (const platform::NotInThisBuild& e) {
         err << "mavu: " << e.what() << "\n";

@@ -1,9 +1,10 @@
 // Which family takes an utterance, in each mode: the precedence between families that the order
-// of the lists decides. Each row names the group and family of the guarded rule that handles the
-// utterance ("" when none does).
+// of the lists decides. Each case names the group and family of the guarded rule that handles the
+// utterance ("" when none does); every row's own examples must reach that row.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "commands/families.h"
@@ -156,6 +157,83 @@ TEST(PrecedenceTest, EachUtteranceGoesToTheFamilyTheListOrderGives) {
         EXPECT_EQ(handler_of(list, c.said), expected)
             << (c.mode == Mode::Wake ? "wake: " : "conversation: ") << c.said;
     }
+}
+
+std::string row_name(const RuleList& list, const std::string& family, std::size_t row) {
+    for (const auto& r : list.rows())
+        if (r.family == family && r.row == row)
+            return r.group + " " + r.family + " row " + std::to_string(row) +
+                   (r.examples.empty() ? "" : " (\"" + r.examples.front() + "\")");
+    return family + " row " + std::to_string(row);
+}
+
+// What takes the example in the list: the guarded rule that handles it, or for an unguarded row
+// the row itself when it acts. The game outcomes act only during a game: their examples are said
+// once with each of the assistant's choices.
+std::optional<RuleHit> taker(const RuleList& list, ListsState& games, const ListedRow& row,
+                             const std::string& example) {
+    if (row.guard == Guard::Guarded) {
+        for (const auto& hit : list.match(example))
+            if (hit.guard == Guard::Guarded) return hit;
+        return std::nullopt;
+    }
+    for (const char* mine : {"rock", "paper", "scissors"}) {
+        games.rps = mine;
+        const auto hits = list.match(example);
+        games.rps.reset();
+        for (const auto& hit : hits)
+            if (hit.family == row.family && hit.row == row.row) return hit;
+    }
+    return std::nullopt;
+}
+
+// Rows that no utterance reaches in one list: an earlier row holds whenever they would. They stay
+// as the lists have them; their examples must go to the row named here.
+struct Shadowed {
+    Mode mode;
+    const char* family;
+    std::size_t row;
+    const char* taken_by;
+    std::size_t taker_row;
+};
+const Shadowed k_shadowed[] = {
+    // "what are you" holds "what ", the encyclopedia's question word, one group earlier.
+    {W, "small talk and greetings", 14, "encyclopedia", 2},
+    {C, "small talk and greetings", 14, "encyclopedia", 2},
+    // "show me " holds "how ".
+    {C, "web search", 5, "web search", 2},
+};
+
+const Shadowed* shadowed(Mode mode, const ListedRow& row) {
+    for (const auto& s : k_shadowed)
+        if (s.mode == mode && s.family == row.family && s.row == row.row) return &s;
+    return nullptr;
+}
+
+// Every row of both lists says its examples in its mode; each must be taken by that row. A row
+// added below one that takes its example fails here, with both rows named.
+TEST(PrecedenceTest, EveryRowTakesItsOwnExamples) {
+    Families families;
+    const auto lists = build_rule_lists(families);
+    std::size_t said = 0;
+    for (const RuleList* list : {&lists.wake, &lists.conversation}) {
+        const char* mode = list->mode() == Mode::Wake ? "wake mode" : "a conversation";
+        for (const auto& row : list->rows()) {
+            const std::string name = row_name(*list, row.family, row.row);
+            EXPECT_FALSE(row.examples.empty()) << name << ": no example said in " << mode;
+            const Shadowed* shadow = shadowed(list->mode(), row);
+            for (const auto& example : row.examples) {
+                ++said;
+                const auto hit = taker(*list, families.lists, row, example);
+                const std::string expected = shadow ? shadow->taken_by : row.family;
+                const std::size_t expected_row = shadow ? shadow->taker_row : row.row;
+                if (hit && hit->family == expected && hit->row == expected_row) continue;
+                ADD_FAILURE() << name << ": \"" << example << "\" in " << mode << " is taken by "
+                              << (hit ? row_name(*list, hit->family, hit->row) : "no row");
+            }
+        }
+    }
+    EXPECT_GT(said, 0u);
 }
 
 TEST(PrecedenceTest, LayoutNamesEveryGroupAndFamilyPendingOnesIncluded) {

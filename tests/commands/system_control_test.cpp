@@ -44,11 +44,11 @@ TEST(Notation, ReadsContainsWholeStartsAndOrOverAnd) {
 }
 
 TEST(KeyRowsTable, RejectsUnknownKeysAndSteps) {
-    const KeyRow bad_key[] = {{"Mavu", "x", "hotkey win,f5", "r"}};
+    const KeyRow bad_key[] = {{"Mavu", "x", "hotkey win,f5", "r", {}}};
     EXPECT_THROW(key_rows(bad_key), std::invalid_argument);
-    const KeyRow bad_step[] = {{"Mavu", "x", "jump 3", "r"}};
+    const KeyRow bad_step[] = {{"Mavu", "x", "jump 3", "r", {}}};
     EXPECT_THROW(key_rows(bad_step), std::invalid_argument);
-    const KeyRow wake_only[] = {{"Mavu", "", "press enter", "r"}};
+    const KeyRow wake_only[] = {{"Mavu", "", "press enter", "r", {}}};
     EXPECT_EQ(family_run("t", Mode::Wake, key_rows(wake_only)).rules.size(), 1u);
     EXPECT_TRUE(family_run("t", Mode::Conversation, key_rows(wake_only)).rules.empty());
 }

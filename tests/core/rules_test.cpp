@@ -166,9 +166,12 @@ TEST_F(RulesTest, RunsOfOneGroupFormOneChain) {
 TEST_F(RulesTest, FamilyRowsMakeOneWakeRuleAndAConversationRunEach) {
     const auto rows = [this] {
         return std::vector<Row>{
-            {with_wake_word(has("lock")), {has("lock device"), eq("lock")}, note("lock")},
-            {{}, {has("only talking")}, note("conversation only")},
-            {has("Mavu bye"), {}, note("bye"), After::KeepMode},
+            {with_wake_word(has("lock")),
+             {has("lock device"), eq("lock")},
+             note("lock"),
+             {"Mavu lock it", "lock device now", "lock"}},
+            {{}, {has("only talking")}, note("conversation only"), {"only talking"}},
+            {has("Mavu bye"), {}, note("bye"), {"Mavu bye"}, After::KeepMode},
         };
     };
     RuleList wake(Mode::Wake);
@@ -187,6 +190,33 @@ TEST_F(RulesTest, FamilyRowsMakeOneWakeRuleAndAConversationRunEach) {
     EXPECT_EQ(run(conversation, "lock it"), std::vector<std::string>{});
     EXPECT_EQ(run(conversation, "only talking"), std::vector<std::string>{"conversation only"});
     EXPECT_EQ(run(conversation, "Mavu bye"), std::vector<std::string>{});
+
+    // Each list names every row it has once, with the examples said in its mode; a hit names
+    // its row.
+    const auto listed = [](const RuleList& list) {
+        std::vector<std::string> out;
+        for (const auto& row : list.rows()) {
+            std::string line = row.group + " " + row.family + " " + std::to_string(row.row) + ":";
+            for (const auto& example : row.examples) line += " [" + example + "]";
+            out.push_back(line);
+        }
+        return out;
+    };
+    EXPECT_EQ(listed(wake),
+              (std::vector<std::string>{"W keys 0: [Mavu lock it]", "W keys 2: [Mavu bye]"}));
+    EXPECT_EQ(listed(conversation), (std::vector<std::string>{"C keys 0: [lock device now] [lock]",
+                                                              "C keys 1: [only talking]"}));
+    EXPECT_EQ(conversation.match("lock").at(0).row, 0u);
+    EXPECT_EQ(conversation.match("only talking").at(0).row, 1u);
+    EXPECT_EQ(wake.match("Mavu bye").at(0).row, 2u);
+}
+
+TEST(RuleExamples, BeginningWithTheWakeWordIsSaidInWakeMode) {
+    EXPECT_EQ(example_mode("Mavu lock it"), Mode::Wake);
+    EXPECT_EQ(example_mode("Mavu"), Mode::Wake);
+    EXPECT_EQ(example_mode("lock it Mavu"), Mode::Conversation);
+    EXPECT_EQ(example_mode("Mavuland"), Mode::Conversation);
+    EXPECT_EQ(example_mode("open VMavu player"), Mode::Conversation);
 }
 
 TEST_F(RulesTest, AnAndRuleIsEvaluatedOnThePartTheFewestRulesShare) {
@@ -209,7 +239,7 @@ TEST_F(RulesTest, AnAndRuleIsEvaluatedOnThePartTheFewestRulesShare) {
     };
     std::vector<Row> rows;
     for (std::size_t i = 0; i < cases.size(); ++i)
-        rows.push_back(Row{cases[i].wake, {}, note("row " + std::to_string(i))});
+        rows.push_back(Row{cases[i].wake, {}, note("row " + std::to_string(i)), {}});
     RuleList list(Mode::Wake);
     list.add_group("W", {family_run("table", Mode::Wake, rows)});
     for (std::size_t i = 0; i < cases.size(); ++i)

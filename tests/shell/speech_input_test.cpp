@@ -64,7 +64,7 @@ TEST_F(BuildLanguageModel, BuildsIntoTheCacheFolderAndSaysWhere) {
     EXPECT_EQ(build_language_model(out, err), 0) << err.str();
     const auto dir = (m_cache / "mavu" / "language-model").string();
     EXPECT_EQ(out.str().rfind("mavu: built the command language model from ", 0), 0u) << out.str();
-    EXPECT_NE(out.str().find(" rule texts in " + dir + "\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(" command phrases in " + dir + "\n"), std::string::npos) << out.str();
     EXPECT_TRUE(std::filesystem::exists(dir + "/command.arpa"));
     EXPECT_EQ(err.str(), "");
 }

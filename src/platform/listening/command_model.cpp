@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -181,6 +182,56 @@ std::vector<std::vector<std::string>> command_corpus(const std::vector<std::stri
     return corpus;
 }
 
+std::map<std::string, std::string> written_forms(const std::vector<std::string>& texts) {
+    const auto lower_case = [](const std::string& word) {
+        std::string lower;
+        for (const char c : word)
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower;
+    };
+    const auto capitalised = [&](const std::string& word) { return lower_case(word) != word; };
+    // A plain word: letters and apostrophes only, as the decoder writes it.
+    const auto plain = [](const std::string& word) {
+        const auto words = corpus_words(word);
+        return words.size() == 1 && words[0].size() == word.size();
+    };
+    std::vector<std::vector<std::string>> split;
+    std::map<std::string, int> capitals_ahead;  // by lower-case form: with capitals less without
+    for (const auto& text : texts) {
+        std::istringstream in(text);
+        auto& words = split.emplace_back(std::istream_iterator<std::string>(in),
+                                         std::istream_iterator<std::string>());
+        for (const auto& word : words)
+            if (plain(word)) capitals_ahead[lower_case(word)] += capitalised(word) ? 1 : -1;
+    }
+    std::map<std::string, std::string> casing;
+    for (const auto& words : split)
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (!plain(words[i]) || !capitalised(words[i])) continue;
+            const std::string lower = lower_case(words[i]);
+            // The spelling most texts use; a tie is lower case.
+            if (capitals_ahead[lower] > 0) {
+                casing.emplace(lower, words[i]);
+                continue;
+            }
+            // A word written in lower case as often keeps its capital only inside the run of
+            // capitalised words it stands in ("New Year", "Google Translate").
+            std::size_t first = i, last = i;
+            while (first > 0 && plain(words[first - 1]) && capitalised(words[first - 1])) --first;
+            while (last + 1 < words.size() && plain(words[last + 1]) &&
+                   capitalised(words[last + 1]))
+                ++last;
+            if (first == last) continue;
+            std::string key = lower_case(words[first]), written = words[first];
+            for (std::size_t k = first + 1; k <= last; ++k) {
+                key += ' ' + lower_case(words[k]);
+                written += ' ' + words[k];
+            }
+            casing.emplace(key, written);
+        }
+    return casing;
+}
+
 std::string cmu_phones_from_espeak(std::string_view espeak) {
     std::string out;
     std::string last;
@@ -273,21 +324,7 @@ void build_command_model(const CommandModelFiles& files, const std::vector<std::
         if (!phones.empty()) dictionary += word + ' ' + phones + '\n';
     }
 
-    // The written forms with capitals, as the rules spell them ("Mavu", "I", "New Year").
-    std::map<std::string, std::string> casing;
-    for (const auto& text : texts) {
-        std::istringstream in(text);
-        for (std::string word; in >> word;) {
-            std::string lower;
-            bool capital = false;
-            for (const char c : word) {
-                capital = capital || std::isupper(static_cast<unsigned char>(c));
-                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            }
-            if (capital && corpus_words(word).size() == 1 && corpus_words(word)[0] == lower)
-                casing.emplace(lower, word);
-        }
-    }
+    const auto casing = written_forms(texts);
 
     const auto write = [&](const std::string& path, const std::string& content) {
         const std::string temporary = path + ".new";
@@ -300,7 +337,7 @@ void build_command_model(const CommandModelFiles& files, const std::vector<std::
     write(files.arpa(), arpa_trigram_model(corpus));
     write(files.dictionary(), dictionary);
     std::string casing_text;
-    for (const auto& [lower, written] : casing) casing_text += lower + ' ' + written + '\n';
+    for (const auto& [lower, written] : casing) casing_text += lower + '\t' + written + '\n';
     write(files.casing(), casing_text);
     // Last: its presence says the rest is complete.
     write(files.texts(), joined_texts(texts));
@@ -317,7 +354,10 @@ std::string rebuild_default_command_model(const std::vector<std::string>& texts)
 std::map<std::string, std::string> read_casing(const CommandModelFiles& files) {
     std::map<std::string, std::string> casing;
     std::ifstream in(files.casing());
-    for (std::string lower, written; in >> lower >> written;) casing[lower] = written;
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos) casing[line.substr(0, tab)] = line.substr(tab + 1);
+    }
     return casing;
 }
 

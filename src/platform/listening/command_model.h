@@ -47,6 +47,11 @@ std::vector<std::vector<std::string>> command_corpus(const std::vector<std::stri
 /// Lower-case words of a text with everything but letters and apostrophes dropped.
 std::vector<std::string> corpus_words(std::string_view text);
 
+/// The written forms with capitals the texts use, by lower-case form: a word that the texts
+/// write with a capital more often than without ("mavu" -> "Mavu", the first such spelling), and
+/// a run of capitalised words of which one is not such a word ("new year" -> "New Year").
+std::map<std::string, std::string> written_forms(const std::vector<std::string>& texts);
+
 /// CMU phones ("M AA V UW") for espeak-ng's phoneme mnemonics ("m'A:vu:").
 std::string cmu_phones_from_espeak(std::string_view espeak);
 

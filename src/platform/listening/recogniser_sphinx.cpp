@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -135,11 +136,28 @@ std::vector<std::int16_t> with_noise_floor(const std::vector<std::int16_t>& samp
 std::string written_transcript(const std::string& words,
                                const std::map<std::string, std::string>& casing) {
     std::istringstream in(words);
+    const std::vector<std::string> heard{std::istream_iterator<std::string>(in),
+                                         std::istream_iterator<std::string>()};
+    std::size_t longest = 1;  // the most words of a written phrase
+    for (const auto& [key, written] : casing)
+        longest = std::max<std::size_t>(longest, 1 + std::count(key.begin(), key.end(), ' '));
     std::string out;
-    for (std::string word; in >> word;) {
-        if (const auto it = casing.find(word); it != casing.end()) word = it->second;
+    for (std::size_t i = 0; i < heard.size();) {
+        // The longest written form that starts here: a phrase ("New Year") before its words.
+        std::string word = heard[i];
+        std::size_t taken = 1;
+        for (std::size_t n = std::min(longest, heard.size() - i); n >= 1; --n) {
+            std::string key = heard[i];
+            for (std::size_t k = 1; k < n; ++k) key += ' ' + heard[i + k];
+            if (const auto it = casing.find(key); it != casing.end()) {
+                word = it->second;
+                taken = n;
+                break;
+            }
+        }
         if (word == "i") word = "I";
         out += (out.empty() ? "" : " ") + word;
+        i += taken;
     }
     return written_numbers(out);
 }

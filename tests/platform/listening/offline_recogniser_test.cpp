@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "commands/families.h"
 #include "core/text.h"
 #include "fake_microphone.h"
 #include "platform/listening/command_model.h"
@@ -140,6 +141,73 @@ TEST(WrittenTranscript, RulesCasingAndDigits) {
     EXPECT_EQ(written_transcript("mavu twelve times four plus three", casing), "Mavu 12 x 4 + 3");
     EXPECT_EQ(written_transcript("repeat what i said", casing), "repeat what I said");
     EXPECT_EQ(written_transcript("", casing), "");
+}
+
+// A word takes the spelling most texts give it; a capital the texts give it less often stays
+// only in the capitalised run it stands in, which is written whole.
+TEST(WrittenTranscript, PhrasesBeforeWordsAndTheCommonerSpelling) {
+    const auto casing =
+        written_forms({"Mavu translate hello", "open Google Translate", "new list", "till New Year",
+                       "open Reddit", "post on Reddit", "open reddit", "Mavu"});
+    EXPECT_EQ(casing, (std::map<std::string, std::string>{{"google", "Google"},
+                                                          {"google translate", "Google Translate"},
+                                                          {"mavu", "Mavu"},
+                                                          {"new year", "New Year"},
+                                                          {"reddit", "Reddit"},
+                                                          {"year", "Year"}}));
+    EXPECT_EQ(written_transcript("mavu translate hello to google translate", casing),
+              "Mavu translate hello to Google Translate");
+    EXPECT_EQ(written_transcript("make a new list till new year on reddit", casing),
+              "make a new list till New Year on Reddit");
+}
+
+std::optional<RuleHit> handler_of(const RuleList& list, const std::string& said) {
+    for (const auto& hit : list.match(said))
+        if (hit.guard == Guard::Guarded) return hit;
+    return std::nullopt;
+}
+
+// The decoder hears lower-case words; the command model's casing writes them as the rules spell
+// them. Every example the decoder can write (words only) must, heard so, reach the row it reaches
+// when typed: a word written with a capital that another rule needs in lower case fails here.
+// Two rules want a spelling that others want otherwise; one casing cannot serve both.
+const std::set<std::string> k_spelled_against_others = {
+    "Mavu open Torrent",     // uTorrent's wake rule wants "Torrent", uTorrent Web's "torrent web"
+    "open Translate please"  // "open Translate" wants the capital, every translation "translate"
+};
+
+TEST(CommandCasing, EveryExampleHeardInLowerCaseReachesTheRowItReachesTyped) {
+    const auto casing = written_forms(command_phrase_texts());
+    commands::Families families;
+    const auto lists = commands::build_rule_lists(families);
+    std::size_t heard = 0;
+    for (const RuleList* list : {&lists.wake, &lists.conversation})
+        for (const auto& row : list->rows()) {
+            if (row.guard != Guard::Guarded) continue;
+            for (const auto& example : row.examples) {
+                const bool words_only = std::all_of(example.begin(), example.end(), [](char c) {
+                    return std::isalpha(static_cast<unsigned char>(c)) || c == '\'' || c == ' ';
+                });
+                if (!words_only || k_spelled_against_others.count(example)) continue;
+                std::string lower = example;
+                for (char& c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const std::string written = normalise(written_transcript(lower, casing));
+                const auto typed = handler_of(*list, example);
+                const auto spoken = handler_of(*list, written);
+                ++heard;
+                ASSERT_TRUE(typed) << example;
+                EXPECT_TRUE(spoken && spoken->family == typed->family && spoken->row == typed->row)
+                    << (list->mode() == Mode::Wake ? "wake: \"" : "conversation: \"") << example
+                    << "\" heard as \"" << written << "\" goes to "
+                    << (spoken ? spoken->group + " " + spoken->family + " row " +
+                                     std::to_string(spoken->row)
+                               : std::string("no row"))
+                    << ", typed to " << typed->group << " " << typed->family << " row "
+                    << typed->row;
+            }
+        }
+    EXPECT_GT(heard, 500u);
 }
 
 TEST_F(OfflineRecogniserTest, ModelIsCurrentOnlyForTheTextsItWasBuiltFrom) {
