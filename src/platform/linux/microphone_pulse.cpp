@@ -36,9 +36,12 @@ std::string microphone_error_text(int pa_error, const std::string& stage) {
 }
 
 PulseMicrophone::PulseMicrophone(std::string source,
-                                 platform::listening::VoiceActivitySettings settings)
-    : m_source(std::move(source)), m_settings(settings) {
+                                 platform::listening::VoiceActivitySettings settings,
+                                 platform::listening::OwnSound own_sound)
+    : m_source(std::move(source)), m_settings(settings), m_own_sound(own_sound) {
     m_settings.sample_rate = k_sample_rate;
+    if (own_sound != platform::listening::OwnSound::Heard)
+        m_canceller = platform::listening::make_echo_canceller();
 }
 
 namespace {
@@ -53,6 +56,8 @@ constexpr std::uint32_t k_fragment_bytes =
 constexpr pa_usec_t k_answer_wait = 5 * PA_USEC_PER_SEC;
 // The longest an open stream may hand over nothing while the listen waits.
 constexpr pa_usec_t k_audio_wait = 5 * PA_USEC_PER_SEC;
+// What is read has waited up to a fragment in the server.
+constexpr int k_capture_delay_ms = 100;
 // The room heard when the microphone is checked, for the detector's noise floor.
 constexpr double k_check_seconds = 0.3;
 
@@ -181,7 +186,10 @@ void PulseMicrophone::check() {
 
 std::vector<std::int16_t> PulseMicrophone::capture() {
     RecordStream stream(m_source);
-    return platform::listening::capture_phrase(stream, m_settings, m_floor_dbfs);
+    platform::listening::EchoCancellingSource heard(stream, platform::listening::played_audio(),
+                                                    m_canceller.get(), m_own_sound,
+                                                    k_capture_delay_ms);
+    return platform::listening::capture_phrase(heard, m_settings, m_floor_dbfs);
 }
 
 }  // namespace mavu::linux_backend

@@ -4,10 +4,12 @@
 // assistant speaks its reply, for one).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/listening/echo_canceller.h"
 #include "platform/listening/voice_activity.h"
 #include "platform/microphone.h"
 
@@ -23,9 +25,13 @@ class PulseMicrophone final : public platform::Microphone {
   public:
     static constexpr unsigned k_sample_rate = 16000;
 
-    /// source: a PulseAudio source name; empty means the server's default source.
+    /// source: a PulseAudio source name; empty means the server's default source. own_sound:
+    /// what becomes of the assistant's own sound in what is heard (the process's
+    /// platform::listening::played_audio).
     explicit PulseMicrophone(std::string source = {},
-                             platform::listening::VoiceActivitySettings settings = {});
+                             platform::listening::VoiceActivitySettings settings = {},
+                             platform::listening::OwnSound own_sound =
+                                 platform::listening::own_sound_from_environment());
 
     /// Also hears the room for a moment: its noise floor is where the first listen's detector
     /// starts.
@@ -41,6 +47,9 @@ class PulseMicrophone final : public platform::Microphone {
     std::string m_source;
     platform::listening::VoiceActivitySettings m_settings;
     std::optional<double> m_floor_dbfs;
+    platform::listening::OwnSound m_own_sound;
+    // Kept from listen to listen, with what it learnt of the room.
+    std::unique_ptr<platform::listening::EchoCanceller> m_canceller;
 };
 
 }  // namespace mavu::linux_backend
