@@ -42,7 +42,8 @@ std::span<const std::int16_t> EchoCancellingSource::read() {
             m_placed = true;
         }
         m_pending.insert(m_pending.end(), chunk.begin(), chunk.end());
-        const std::size_t whole = m_pending.size() / EchoCanceller::k_frame * EchoCanceller::k_frame;
+        const std::size_t whole =
+            m_pending.size() / EchoCanceller::k_frame * EchoCanceller::k_frame;
         if (whole == 0) continue;
         const auto first = m_next;
         m_reference.resize(whole);

@@ -97,7 +97,8 @@ void PlaybackTap::played(std::span<const std::int16_t> samples, SteadyTime heard
         const double value = sum / m_channels;
         // Output samples that fall between the last input frame and this one.
         while (m_phase < 1.0) {
-            m_out.push_back(static_cast<std::int16_t>(std::lround(m_last + (value - m_last) * m_phase)));
+            m_out.push_back(
+                static_cast<std::int16_t>(std::lround(m_last + (value - m_last) * m_phase)));
             m_phase += step;
         }
         m_phase -= 1.0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 #include "platform/listening/played_audio.h"
@@ -135,7 +136,8 @@ TEST(EchoCanceller, TakesOutWhatTheRoomHandsBack) {
     auto played = signal({{6.0, -15}});
     for (std::size_t i = 0; i < played.size(); ++i)
         played[i] = static_cast<std::int16_t>(
-            played[i] * (0.55 + 0.45 * std::sin(2 * M_PI * 4.0 * static_cast<double>(i) / k_rate)));
+            played[i] *
+            (0.55 + 0.45 * std::sin(2 * std::numbers::pi * 4.0 * static_cast<double>(i) / k_rate)));
     const auto room = signal({{6.0, -65}});
     std::vector<std::int16_t> echo(played.size());
     const std::size_t delay = k_rate * 30 / 1000;
