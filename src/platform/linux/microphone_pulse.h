@@ -3,6 +3,7 @@
 // closed again when the phrase is complete, so nothing is captured between listens (while the
 // assistant speaks its reply, for one).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ class PulseMicrophone final : public platform::Microphone {
     /// thread as it comes, in 20 ms fragments. No wait is unbounded: a server that stops
     /// answering, or a stream that stops sending, ends the listen with an error.
     std::vector<std::int16_t> capture() override;
+    /// Seen by the capture at its next fragment (a tenth of a second).
+    void interrupt() override { m_interrupted = true; }
     unsigned sample_rate() const override { return k_sample_rate; }
 
   private:
@@ -50,6 +53,7 @@ class PulseMicrophone final : public platform::Microphone {
     platform::listening::OwnSound m_own_sound;
     // Kept from listen to listen, with what it learnt of the room.
     std::unique_ptr<platform::listening::EchoCanceller> m_canceller;
+    std::atomic<bool> m_interrupted{false};
 };
 
 }  // namespace mavu::linux_backend
