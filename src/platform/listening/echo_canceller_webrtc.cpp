@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/listening/echo_canceller.h"
+#include "platform/listening/noise_cleaning.h"
 
 namespace mavu::platform::listening {
 namespace {
@@ -19,10 +20,10 @@ class WebrtcEchoCanceller final : public EchoCanceller {
         config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
         config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
         m_apm.reset(webrtc::AudioProcessing::Create(config));
-        if (!m_apm || m_apm->Initialize(PlayedAudio::k_rate, PlayedAudio::k_rate,
-                                        PlayedAudio::k_rate, webrtc::AudioProcessing::kMono,
-                                        webrtc::AudioProcessing::kMono,
-                                        webrtc::AudioProcessing::kMono) != 0 ||
+        if (!m_apm ||
+            m_apm->Initialize(PlayedAudio::k_rate, PlayedAudio::k_rate, PlayedAudio::k_rate,
+                              webrtc::AudioProcessing::kMono, webrtc::AudioProcessing::kMono,
+                              webrtc::AudioProcessing::kMono) != 0 ||
             m_apm->echo_cancellation()->Enable(true) != 0 ||
             m_apm->echo_cancellation()->set_suppression_level(
                 webrtc::EchoCancellation::kHighSuppression) != 0)
@@ -51,10 +52,52 @@ class WebrtcEchoCanceller final : public EchoCanceller {
     webrtc::AudioFrame m_near;
 };
 
+constexpr webrtc::NoiseSuppression::Level k_levels[] = {
+    webrtc::NoiseSuppression::kLow, webrtc::NoiseSuppression::kModerate,
+    webrtc::NoiseSuppression::kHigh, webrtc::NoiseSuppression::kVeryHigh};
+
+std::unique_ptr<webrtc::AudioProcessing> cleaner(const NoiseCleaning& cleaning) {
+    std::unique_ptr<webrtc::AudioProcessing> apm(webrtc::AudioProcessing::Create());
+    const bool ready =
+        apm &&
+        apm->Initialize(PlayedAudio::k_rate, PlayedAudio::k_rate, PlayedAudio::k_rate,
+                        webrtc::AudioProcessing::kMono, webrtc::AudioProcessing::kMono,
+                        webrtc::AudioProcessing::kMono) == 0 &&
+        apm->high_pass_filter()->Enable(cleaning.high_pass) == 0 &&
+        apm->noise_suppression()->Enable(cleaning.suppression > 0) == 0 &&
+        (cleaning.suppression == 0 ||
+         apm->noise_suppression()->set_level(k_levels[cleaning.suppression - 1]) == 0) &&
+        (!cleaning.gain ||
+         apm->gain_control()->set_mode(webrtc::GainControl::kAdaptiveDigital) == 0) &&
+        apm->gain_control()->Enable(cleaning.gain) == 0;
+    if (!ready) throw std::runtime_error("the noise cleaner cannot start");
+    return apm;
+}
+
 }  // namespace
 
 std::unique_ptr<EchoCanceller> make_echo_canceller() {
     return std::make_unique<WebrtcEchoCanceller>();
+}
+
+bool noise_cleaning_built() {
+    return true;
+}
+
+std::vector<std::int16_t> cleaned(const std::vector<std::int16_t>& samples,
+                                  const NoiseCleaning& cleaning) {
+    if (!cleaning.any()) return samples;
+    // A new cleaner for each phrase: it learns the phrase's own noise from its pre-roll.
+    const auto apm = cleaner(cleaning);
+    std::vector<std::int16_t> out = samples;
+    webrtc::AudioFrame frame;
+    constexpr std::size_t k_frame = PlayedAudio::k_rate / 100;
+    for (std::size_t at = 0; at + k_frame <= out.size(); at += k_frame) {
+        frame.UpdateFrame(0, 0, out.data() + at, k_frame, PlayedAudio::k_rate,
+                          webrtc::AudioFrame::kNormalSpeech, webrtc::AudioFrame::kVadUnknown, 1);
+        if (apm->ProcessStream(&frame) == 0) std::copy_n(frame.data_, k_frame, out.data() + at);
+    }
+    return out;
 }
 
 }  // namespace mavu::platform::listening

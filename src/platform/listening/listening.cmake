@@ -13,12 +13,13 @@ add_library(mavu_platform_listening STATIC
   ${CMAKE_CURRENT_LIST_DIR}/wav_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mixture_weights.cpp
   ${CMAKE_CURRENT_LIST_DIR}/played_audio.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/echo_canceller.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/echo_canceller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/noise_cleaning.cpp)
 target_link_libraries(mavu_platform_listening PUBLIC mavu_platform)
 
-# The assistant's own sound out of the microphone: webrtc-audio-processing's echo canceller
-# where it is found; without it the microphone only holds phrases back while the assistant
-# plays.
+# The assistant's own sound out of the microphone, and noise out of phrases before decoding:
+# webrtc-audio-processing's echo canceller and noise suppressor where it is found; without it
+# the microphone only holds phrases back while the assistant plays.
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(MAVU_WEBRTC_APM QUIET webrtc-audio-processing)

@@ -9,6 +9,9 @@ mavu_test(voice_activity_test unit
 mavu_test(echo_test unit
   SOURCES ${listening_dir}/echo_test.cpp
   LIBS mavu_platform_listening)
+mavu_test(noise_cleaning_test unit
+  SOURCES ${listening_dir}/noise_cleaning_test.cpp
+  LIBS mavu_platform_listening)
 mavu_test(training_files_test unit
   SOURCES ${listening_dir}/training_files_test.cpp
   LIBS mavu_platform_listening)
