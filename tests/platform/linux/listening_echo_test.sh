@@ -12,15 +12,8 @@ mavu=$1
 voice=${MAVU_LISTENING_VOICE:-en-us+klatt}
 source "$(dirname "$0")/listening_room.sh"
 start_room
-mkfifo input
-sleep 600 >input &
-pids+=($!)
-timeout 300 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
-  "$mavu" --console --recogniser offline <input >out.txt 2>err.txt &
-mavu_pid=$!
-pids+=($mavu_pid)
+start_listening_assistant "$mavu" 300
 
-prompts() { grep -c "Output: Just say 'Mavu' or 'Hey Mavu'\|Output: Say something" out.txt; }
 recognised() { grep -c '^Said: ' out.txt; }
 report() {
   echo "--- recognised"; grep '^Said: ' out.txt
