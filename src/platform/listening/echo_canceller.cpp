@@ -46,19 +46,21 @@ std::span<const std::int16_t> EchoCancellingSource::read() {
             m_pending.size() / EchoCanceller::k_frame * EchoCanceller::k_frame;
         if (whole == 0) continue;
         const auto first = m_next;
+        // The capture's delay is counted back too: what arrives now left the room earlier.
+        const auto delay = static_cast<std::int64_t>(m_delay_ms) * PlayedAudio::k_rate / 1000;
+        const bool played = m_played.heard_between(first - delay - k_tail, m_next);
         m_reference.resize(whole);
         m_played.copy(first, m_reference);
-        for (std::size_t at = 0; m_canceller && at < whole; at += EchoCanceller::k_frame)
+        // Nothing played lately, nothing to take out: the canceller is left idle (it costs
+        // most of an idle listen's time), with the frames kept from both of its streams alike.
+        for (std::size_t at = 0; m_canceller && played && at < whole; at += EchoCanceller::k_frame)
             m_canceller->cancel(std::span(m_pending).subspan(at, EchoCanceller::k_frame),
                                 std::span(m_reference).subspan(at, EchoCanceller::k_frame),
                                 m_delay_ms);
         m_out.assign(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(whole));
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(whole));
         m_next += static_cast<std::int64_t>(whole);
-        // The capture's delay is counted back too: what arrives now left the room earlier.
-        const auto delay = static_cast<std::int64_t>(m_delay_ms) * PlayedAudio::k_rate / 1000;
-        m_heard = m_mode == OwnSound::CancelledAndHeld &&
-                  m_played.heard_between(first - delay - k_tail, m_next);
+        m_heard = m_mode == OwnSound::CancelledAndHeld && played;
     }
     return m_out;
 }
