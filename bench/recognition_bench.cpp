@@ -15,7 +15,8 @@
 // MAVU_BENCH_VERBOSE=1 prints every transcript; MAVU_SPHINX_ARGS="-beam 1e-40 ..." passes more
 // arguments to the decoder; MAVU_BENCH_COMMAND_WEIGHT=0.9 sets the command model's share;
 // MAVU_BENCH_MODELS=biased,trained runs only the models it names; MAVU_BENCH_VOICES=flite keeps
-// only the voices whose label ("flite kal16") holds the text.
+// only the voices whose label ("flite kal16") holds the text; MAVU_BENCH_CLEANING=hp,ns2,agc
+// cleans each phrase before decoding (platform/listening/noise_cleaning.h).
 
 #include <time.h>
 
@@ -353,6 +354,8 @@ int main(int argc, char** argv) {
         platform::listening::SphinxOptions options(
             general, m == 0 ? std::string() : (scratch / "model").string());
         options.noise_floor_db = floor_db;
+        if (const char* cleaning = std::getenv("MAVU_BENCH_CLEANING"))
+            options.cleaning = platform::listening::NoiseCleaning::parse(cleaning);
         if (const char* weight = std::getenv("MAVU_BENCH_COMMAND_WEIGHT"))
             options.command_weight = std::stof(weight);
         options.decoder_args.insert(options.decoder_args.end(), decoder_args.begin(),

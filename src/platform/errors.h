@@ -55,6 +55,11 @@ class ConnectionTimedOut : public OsError {
 /// a std::exception: no error handler of the assistant catches it, it ends the listening thread.
 struct ListenerClosed {};
 
+/// A capture was interrupted (Microphone::interrupt): the user stopped what it was for.
+struct CaptureInterrupted : std::runtime_error {
+    CaptureInterrupted() : std::runtime_error("the recording was stopped") {}
+};
+
 /// A task of the simulated clock is being dropped; unwinds that task's thread. Not a
 /// std::exception for the same reason as ListenerClosed.
 struct TaskCancelled {};

@@ -24,6 +24,11 @@ class Microphone {
     /// (DeviceOutOfMemory, or "[Errno -9992]") in their own ways and shows any other text.
     virtual std::vector<std::int16_t> capture() = 0;
 
+    /// Makes a capture under way, or else the next one, end within a fraction of a second by
+    /// throwing CaptureInterrupted. Any thread. A microphone that cannot be interrupted ignores
+    /// it, and its capture ends with the next phrase.
+    virtual void interrupt() {}
+
     /// Samples per second of what capture returns: 16000.
     virtual unsigned sample_rate() const = 0;
 };

@@ -66,6 +66,11 @@ class MainWindow {
     virtual void hide() = 0;
     /// Called on the GUI thread after the user closed (and so hid) the window.
     virtual void set_closed_handler(std::function<void()> closed) = 0;
+    /// The voice training's progress bar and Cancel button under the Output panel: shown with
+    /// the share done (0 to 1), hidden with nothing. Any thread, like show().
+    virtual void show_training(std::optional<double> share) = 0;
+    /// Called on the GUI thread when the user presses Cancel.
+    virtual void set_cancel_handler(std::function<void()> cancel) = 0;
 };
 
 /// The notification-area icon's menu.

@@ -58,6 +58,16 @@ class SimMainWindow final : public MainWindow {
     // The mirror's closing comes back through the script's route (SimGui), as close-window
     // does; the shell's handler is reached from there.
     void set_closed_handler(std::function<void()>) override {}
+    // The training's bar is traced as the share done in whole percent.
+    void show_training(std::optional<double> share) override {
+        m_trace.line("training",
+                     {share ? std::to_string(static_cast<int>(*share * 100 + 0.5)) + " %"
+                            : std::string("hidden")});
+        if (m_mirror) m_mirror->show_training(share);
+    }
+    void set_cancel_handler(std::function<void()> cancel) override {
+        if (m_mirror) m_mirror->set_cancel_handler(std::move(cancel));
+    }
 
   private:
     void set_visible(bool visible) {

@@ -1,6 +1,8 @@
 // The tray menu's actions and the exit procedure.
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <string_view>
 
 #include "shell/assistant.h"
@@ -73,14 +75,27 @@ void DesktopShell::train_voice() {
     };
     open_mavu();
     m_voice_training->hold->hold(true);
+    // The window's handler may be called after this training has ended, before its
+    // replacement reaches the window: it holds what it touches.
+    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
     try {
-        const auto microphone = m_voice_training->microphone();
+        const std::shared_ptr<platform::Microphone> microphone = m_voice_training->microphone();
+        m_window->set_cancel_handler([cancelled, microphone] {
+            *cancelled = true;
+            microphone->interrupt();
+        });
+        TrainingControl control{[this](double share) { m_window->show_training(share); },
+                                cancelled.get()};
         const auto dir = read_prompts_and_train(*microphone, platform::voice_training_prompts(),
-                                                m_voice_training->train, show);
+                                                m_voice_training->train, show, control);
         show("Voice training done: I listen with your voice profile from now on (" + dir + ")");
+    } catch (const TrainingCancelled&) {
+        show("Voice training cancelled, nothing was changed");
     } catch (const std::exception& e) {
         show(std::string("Voice training stopped, nothing was changed: ") + e.what());
     }
+    m_window->set_cancel_handler({});
+    m_window->show_training(std::nullopt);
     m_voice_training->hold->hold(false);
     m_training = false;
 }

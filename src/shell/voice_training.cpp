@@ -1,5 +1,7 @@
 #include "shell/voice_training.h"
 
+#include <optional>
+
 #include "base/printable.h"
 #include "platform/errors.h"
 
@@ -12,6 +14,18 @@ std::string bar(std::size_t done, std::size_t all) {
     const std::size_t full = all ? done * k_width / all : k_width;
     return "[" + std::string(full, '#') + std::string(k_width - full, '.') + "] " +
            std::to_string(done) + "/" + std::to_string(all);
+}
+
+// The share of the whole training: reading the prompts is most of the user's time.
+constexpr double k_reading_share = 0.8;
+
+// The share a trainer's line tells ("60 % adapting the model"), if it starts with one.
+std::optional<double> told_share(const std::string& line) {
+    const auto end = line.find(" %");
+    if (end == std::string::npos || end == 0 || end > 3) return std::nullopt;
+    for (std::size_t i = 0; i < end; ++i)
+        if (line[i] < '0' || line[i] > '9') return std::nullopt;
+    return std::stoi(line.substr(0, end)) / 100.0;
 }
 
 }  // namespace
@@ -36,14 +50,25 @@ void print_training_prompts(std::ostream& out) {
 
 std::string read_prompts_and_train(platform::Microphone& microphone,
                                    const std::vector<platform::VoiceTrainingPrompt>& prompts,
-                                   const VoiceTrainer& train, const TrainingLines& show) {
+                                   const VoiceTrainer& train, const TrainingLines& show,
+                                   const TrainingControl& control) {
+    const auto stop_if_cancelled = [&] {
+        if (control.cancelled && *control.cancelled) throw TrainingCancelled();
+    };
+    const auto progress = [&](double share) {
+        if (control.progress) control.progress(share);
+    };
     std::vector<platform::VoiceRecording> recordings;
     try {
         microphone.check();
         for (const auto& prompt : prompts) {
+            stop_if_cancelled();
+            progress(k_reading_share * static_cast<double>(recordings.size()) /
+                     static_cast<double>(prompts.size()));
             show(bar(recordings.size(), prompts.size()) + "  Read: " + prompt.sentence);
             for (int attempt = 1;; ++attempt) {
                 auto samples = microphone.capture();
+                stop_if_cancelled();
                 const auto problem = platform::voice_recording_problem(samples);
                 if (!problem) {
                     recordings.push_back({prompt.sentence, std::move(samples)});
@@ -59,10 +84,21 @@ std::string read_prompts_and_train(platform::Microphone& microphone,
         }
     } catch (const platform::ListenerClosed&) {
         throw std::runtime_error("the microphone closed");
+    } catch (const platform::CaptureInterrupted&) {
+        stop_if_cancelled();
+        throw;
     }
+    progress(k_reading_share);
     show(bar(recordings.size(), prompts.size()) +
          "  All read; adapting the model to your voice (about ten seconds)");
-    return train(recordings, [&show](const std::string& line) { show("  " + line); });
+    // A cancel during the adaptation stops it at its next step, before the profile is
+    // installed: the trainer leaves the previous one as it was.
+    return train(recordings, [&](const std::string& line) {
+        stop_if_cancelled();
+        if (const auto share = told_share(line))
+            progress(k_reading_share + (1.0 - k_reading_share) * *share);
+        show("  " + line);
+    });
 }
 
 int train_voice_by_microphone(platform::Microphone& microphone,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,29 @@ constexpr int k_tries_per_prompt = 4;
 /// recording is asked for again, the steps of the training.
 using TrainingLines = std::function<void(const std::string& line)>;
 
+/// How a training in the window is followed and stopped.
+struct TrainingControl {
+    /// Told the share done (0 to 1) as the prompts are read and the model is adapted; may be
+    /// empty.
+    std::function<void(double share)> progress;
+    /// Set from another thread to stop the training (with the microphone interrupted, so that
+    /// a recording under way ends): it ends with TrainingCancelled at its next step.
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+/// The user cancelled a training.
+struct TrainingCancelled : std::runtime_error {
+    TrainingCancelled() : std::runtime_error("the training was cancelled") {}
+};
+
 /// Shows each prompt, records it from the microphone and asks again while the recording
 /// cannot be used, then trains; returns the profile's folder. Throws std::runtime_error saying
-/// why no profile was written (the previous one stays).
+/// why no profile was written (the previous one stays), TrainingCancelled when it was
+/// cancelled.
 std::string read_prompts_and_train(platform::Microphone& microphone,
                                    const std::vector<platform::VoiceTrainingPrompt>& prompts,
-                                   const VoiceTrainer& train, const TrainingLines& show);
+                                   const VoiceTrainer& train, const TrainingLines& show,
+                                   const TrainingControl& control = {});
 
 /// read_prompts_and_train on the terminal. Returns 0, or 1 with the reason on err.
 int train_voice_by_microphone(platform::Microphone& microphone,

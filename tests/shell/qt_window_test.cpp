@@ -10,6 +10,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplashScreen>
 #include <QtWidgets/QSystemTrayIcon>
 #include <filesystem>
@@ -115,7 +117,8 @@ TEST_F(QtWindowTest, WidgetTreeIsInLayoutOrderWithTheDesignerNames) {
     build();
     ASSERT_EQ(ui().centralwidget->layout(), ui().verticalLayout_2);
     EXPECT_EQ(names_in(ui().verticalLayout_2),
-              (std::vector<QString>{"horizontalLayout", "horizontalLayout_2", "verticalLayout"}));
+              (std::vector<QString>{"horizontalLayout", "horizontalLayout_2", "training",
+                                    "verticalLayout"}));
     EXPECT_EQ(names_in(ui().horizontalLayout),
               (std::vector<QString>{"label_18", "label_17", "label_16", "label_2", "label_10",
                                     "label_14", "label_7"}));
@@ -253,6 +256,35 @@ TEST_F(QtWindowTest, ChangesFromAnotherThreadArriveQueuedAndInOrder) {
     ASSERT_NE(effect, nullptr);
     EXPECT_NE(static_cast<QGraphicsEffect*>(effect), first_effect);  // a new effect each time
     EXPECT_DOUBLE_EQ(effect->opacity(), 0.0);
+}
+
+// The voice training's bar and Cancel button: hidden until a training shows them, from any
+// thread; Cancel calls the handler on the GUI thread.
+TEST_F(QtWindowTest, TheTrainingsBarAndCancelShowOnlyWhileATrainingRuns) {
+    build();
+    widget().show();
+    process_events();
+    auto* row = widget().findChild<QWidget*>("training");
+    auto* bar = widget().findChild<QProgressBar*>("training_progress");
+    auto* cancel = widget().findChild<QPushButton*>("training_cancel");
+    ASSERT_TRUE(row && bar && cancel);
+    EXPECT_FALSE(row->isVisible());
+    int cancels = 0;
+    std::thread other([&] {
+        m_window->set_cancel_handler([&cancels] { ++cancels; });
+        m_window->show_training(0.4);
+    });
+    other.join();
+    process_events();
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(bar->value(), 40);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    EXPECT_EQ(cancels, 1);
+    m_window->show_training(std::nullopt);
+    process_events();
+    EXPECT_FALSE(row->isVisible());
+    widget().hide();
 }
 
 TEST_F(QtWindowTest, LongOutputTextWrapsOverSeveralLines) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <sstream>
 
@@ -142,6 +143,10 @@ class FailingWindow final : public MainWindow {
     void hide() override { m_inner.hide(); }
     void set_closed_handler(std::function<void()> c) override {
         m_inner.set_closed_handler(std::move(c));
+    }
+    void show_training(std::optional<double> share) override { m_inner.show_training(share); }
+    void set_cancel_handler(std::function<void()> c) override {
+        m_inner.set_cancel_handler(std::move(c));
     }
 
   private:
@@ -321,6 +326,75 @@ TEST(TrayVoiceTraining, PromptsShowInTheWindowWhileTheListeningIsHeld) {
         EXPECT_EQ(trained_on, c.trained_on);
         EXPECT_EQ(held_while_training, c.trained_on > 0);
         EXPECT_FALSE(hold.held());
+        // The bar starts empty, and is hidden when the training ends either way.
+        EXPECT_LT(index_of(events, "training\t0 %"), index_of(events, first));
+        EXPECT_EQ(has(events, "training\t80 %"), c.trained_on > 0);
+        EXPECT_EQ(has(events, "training\t92 %"), c.trained_on > 0);
+        EXPECT_GT(index_of(events, "training\thidden"),
+                  index_of(events, std::string("show\t") + c.last_shown));
+    }
+}
+
+// Cancel, pressed while a prompt is being recorded or while the model is adapted, ends the
+// training there: the recordings are not trained on, or the trainer stops at its next step
+// (before its profile is installed, so the previous one stays).
+TEST(TrayVoiceTraining, CancelEndsTheTrainingWhereItIs) {
+    struct Case {
+        const char* what;
+        std::size_t cancel_at_capture;  // 0: during the adaptation
+        std::size_t captures;
+        bool trainer_called;
+    };
+    const auto& prompts = platform::voice_training_prompts();
+    for (const auto& c : {Case{"while the third prompt is recorded", 3, 3, false},
+                          Case{"while the model is adapted", 0, prompts.size(), true}}) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> cancelled{false};
+        // A microphone where the user presses Cancel during the given capture: the capture
+        // then ends interrupted.
+        class CancellingMicrophone final : public platform::Microphone {
+          public:
+            CancellingMicrophone(std::atomic<bool>& cancelled, std::size_t at)
+                : m_cancelled(cancelled), m_at(at) {}
+            void check() override {}
+            std::vector<std::int16_t> capture() override {
+                if (++captures == m_at) {
+                    m_cancelled = true;
+                    throw platform::CaptureInterrupted();
+                }
+                return reading(8000);
+            }
+            unsigned sample_rate() const override { return 16000; }
+            std::size_t captures = 0;
+
+          private:
+            std::atomic<bool>& m_cancelled;
+            std::size_t m_at;
+        } microphone(cancelled, c.cancel_at_capture);
+        bool trainer_called = false;
+        bool trainer_went_on = false;
+        std::vector<double> shares;
+        const TrainingControl control{[&shares](double share) { shares.push_back(share); },
+                                      &cancelled};
+        EXPECT_THROW(read_prompts_and_train(
+                         microphone, prompts,
+                         [&](const std::vector<platform::VoiceRecording>&,
+                             const platform::TrainingProgress& progress) {
+                             trainer_called = true;
+                             progress("30 % listening to the recordings");
+                             cancelled = true;
+                             progress("60 % adapting the model");
+                             trainer_went_on = true;
+                             return std::string("/profile");
+                         },
+                         [](const std::string&) {}, control),
+                     TrainingCancelled);
+        EXPECT_EQ(microphone.captures, c.captures);
+        EXPECT_EQ(trainer_called, c.trainer_called);
+        EXPECT_FALSE(trainer_went_on);
+        ASSERT_FALSE(shares.empty());
+        EXPECT_DOUBLE_EQ(shares.front(), 0.0);
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
     }
 }
 

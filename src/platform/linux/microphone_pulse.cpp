@@ -36,9 +36,12 @@ std::string microphone_error_text(int pa_error, const std::string& stage) {
 }
 
 PulseMicrophone::PulseMicrophone(std::string source,
-                                 platform::listening::VoiceActivitySettings settings)
-    : m_source(std::move(source)), m_settings(settings) {
+                                 platform::listening::VoiceActivitySettings settings,
+                                 platform::listening::OwnSound own_sound)
+    : m_source(std::move(source)), m_settings(settings), m_own_sound(own_sound) {
     m_settings.sample_rate = k_sample_rate;
+    if (own_sound != platform::listening::OwnSound::Heard)
+        m_canceller = platform::listening::make_echo_canceller();
 }
 
 namespace {
@@ -53,6 +56,8 @@ constexpr std::uint32_t k_fragment_bytes =
 constexpr pa_usec_t k_answer_wait = 5 * PA_USEC_PER_SEC;
 // The longest an open stream may hand over nothing while the listen waits.
 constexpr pa_usec_t k_audio_wait = 5 * PA_USEC_PER_SEC;
+// What is read has waited up to a fragment in the server.
+constexpr int k_capture_delay_ms = 100;
 // The room heard when the microphone is checked, for the detector's noise floor.
 constexpr double k_check_seconds = 0.3;
 
@@ -76,7 +81,9 @@ struct StreamDeleter {
 // listening thread runs when it reads: no second thread and no locks.
 class RecordStream final : public platform::listening::FrameSource {
   public:
-    explicit RecordStream(const std::string& source) : m_loop(pa_mainloop_new()) {
+    /// interrupted: when it is set, the next read throws CaptureInterrupted and clears it.
+    RecordStream(const std::string& source, std::atomic<bool>& interrupted)
+        : m_interrupted(interrupted), m_loop(pa_mainloop_new()) {
         if (!m_loop) throw platform::OsError(microphone_error_text(PA_ERR_INTERNAL, "open"));
         m_context.reset(pa_context_new(pa_mainloop_get_api(m_loop.get()), "Mavu"));
         if (!m_context) throw platform::OsError(microphone_error_text(PA_ERR_INTERNAL, "open"));
@@ -94,6 +101,7 @@ class RecordStream final : public platform::listening::FrameSource {
     std::span<const std::int16_t> read() override {
         const pa_usec_t deadline = pa_rtclock_now() + k_audio_wait;
         for (;;) {
+            if (m_interrupted.exchange(false)) throw platform::CaptureInterrupted();
             // A lost connection fails its streams too.
             if (pa_stream_get_state(m_stream.get()) != PA_STREAM_READY) fail("read");
             take_readable();
@@ -165,6 +173,7 @@ class RecordStream final : public platform::listening::FrameSource {
             microphone_error_text(error == PA_OK ? PA_ERR_INTERNAL : error, stage));
     }
 
+    std::atomic<bool>& m_interrupted;
     // Declared in the order they are made; they go in the reverse one.
     std::unique_ptr<pa_mainloop, LoopDeleter> m_loop;
     std::unique_ptr<pa_context, ContextDeleter> m_context;
@@ -175,13 +184,16 @@ class RecordStream final : public platform::listening::FrameSource {
 }  // namespace
 
 void PulseMicrophone::check() {
-    RecordStream stream(m_source);
+    RecordStream stream(m_source, m_interrupted);
     m_floor_dbfs = platform::listening::measure_noise_floor(stream, m_settings, k_check_seconds);
 }
 
 std::vector<std::int16_t> PulseMicrophone::capture() {
-    RecordStream stream(m_source);
-    return platform::listening::capture_phrase(stream, m_settings, m_floor_dbfs);
+    RecordStream stream(m_source, m_interrupted);
+    platform::listening::EchoCancellingSource heard(stream, platform::listening::played_audio(),
+                                                    m_canceller.get(), m_own_sound,
+                                                    k_capture_delay_ms);
+    return platform::listening::capture_phrase(heard, m_settings, m_floor_dbfs);
 }
 
 }  // namespace mavu::linux_backend

@@ -3,11 +3,14 @@
 // closed again when the phrase is complete, so nothing is captured between listens (while the
 // assistant speaks its reply, for one).
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/listening/echo_canceller.h"
 #include "platform/listening/voice_activity.h"
 #include "platform/microphone.h"
 
@@ -23,9 +26,13 @@ class PulseMicrophone final : public platform::Microphone {
   public:
     static constexpr unsigned k_sample_rate = 16000;
 
-    /// source: a PulseAudio source name; empty means the server's default source.
+    /// source: a PulseAudio source name; empty means the server's default source. own_sound:
+    /// what becomes of the assistant's own sound in what is heard (the process's
+    /// platform::listening::played_audio).
     explicit PulseMicrophone(std::string source = {},
-                             platform::listening::VoiceActivitySettings settings = {});
+                             platform::listening::VoiceActivitySettings settings = {},
+                             platform::listening::OwnSound own_sound =
+                                 platform::listening::own_sound_from_environment());
 
     /// Also hears the room for a moment: its noise floor is where the first listen's detector
     /// starts.
@@ -35,12 +42,18 @@ class PulseMicrophone final : public platform::Microphone {
     /// thread as it comes, in 20 ms fragments. No wait is unbounded: a server that stops
     /// answering, or a stream that stops sending, ends the listen with an error.
     std::vector<std::int16_t> capture() override;
+    /// Seen by the capture at its next fragment (a tenth of a second).
+    void interrupt() override { m_interrupted = true; }
     unsigned sample_rate() const override { return k_sample_rate; }
 
   private:
     std::string m_source;
     platform::listening::VoiceActivitySettings m_settings;
     std::optional<double> m_floor_dbfs;
+    platform::listening::OwnSound m_own_sound;
+    // Kept from listen to listen, with what it learnt of the room.
+    std::unique_ptr<platform::listening::EchoCanceller> m_canceller;
+    std::atomic<bool> m_interrupted{false};
 };
 
 }  // namespace mavu::linux_backend

@@ -3,6 +3,8 @@
 #include <pulse/error.h>
 #include <pulse/timeval.h>
 
+#include <chrono>
+#include <span>
 #include <stdexcept>
 
 namespace mavu::linux_backend {
@@ -17,7 +19,9 @@ std::runtime_error playback_error(const char* what, int error) {
 
 PulsePlayback::PulsePlayback(const std::string& stream_name, unsigned sample_rate,
                              unsigned channels, double buffer_seconds)
-    : m_channels(channels) {
+    : m_channels(channels),
+      m_rate(sample_rate),
+      m_tap(platform::listening::played_audio(), sample_rate, channels) {
     const pa_sample_spec format{PA_SAMPLE_S16NE, sample_rate, static_cast<std::uint8_t>(channels)};
     // A short target buffer lets the first samples be heard soon; the server's default of
     // two seconds would hold a short reply back until drain.
@@ -41,6 +45,16 @@ void PulsePlayback::write(const std::int16_t* samples, std::size_t frames) {
     int error = 0;
     const std::size_t bytes = frames * m_channels * sizeof(std::int16_t);
     if (pa_simple_write(m_stream, samples, bytes, &error) < 0) throw playback_error("write", error);
+    // The latency runs to the last frame written: the first of these is heard that much less
+    // their length from now. Without a latency the samples simply follow those before.
+    const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
+    const auto now = std::chrono::steady_clock::now();
+    const auto length = std::chrono::microseconds(frames * PA_USEC_PER_SEC / m_rate);
+    const auto heard_at =
+        latency == static_cast<pa_usec_t>(-1)
+            ? now
+            : now + std::chrono::microseconds(static_cast<std::int64_t>(latency)) - length;
+    m_tap.played(std::span(samples, frames * m_channels), heard_at);
 }
 
 void PulsePlayback::drain() {

@@ -1,12 +1,16 @@
 #pragma once
 // One playback stream to the default sink through libpulse-simple: open, write, drain, close.
-// Speech and sound files each open one per text or file.
+// Speech and sound files each open one per text or file. What is played is also handed to the
+// process's record of its own sound (platform::listening::played_audio), so the microphone can
+// take it out of what it hears.
 
 #include <pulse/simple.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/listening/played_audio.h"
 
 namespace mavu::linux_backend {
 
@@ -31,6 +35,8 @@ class PulsePlayback {
   private:
     pa_simple* m_stream = nullptr;
     unsigned m_channels = 1;
+    unsigned m_rate = 0;
+    platform::listening::PlaybackTap m_tap;
 };
 
 }  // namespace mavu::linux_backend

@@ -11,8 +11,30 @@ add_library(mavu_platform_listening STATIC
   ${CMAKE_CURRENT_LIST_DIR}/resample.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_bytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wav_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mixture_weights.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/mixture_weights.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/played_audio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/echo_canceller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/noise_cleaning.cpp)
 target_link_libraries(mavu_platform_listening PUBLIC mavu_platform)
+
+# The assistant's own sound out of the microphone, and noise out of phrases before decoding:
+# webrtc-audio-processing's echo canceller and noise suppressor where it is found; without it
+# the microphone only holds phrases back while the assistant plays.
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(MAVU_WEBRTC_APM QUIET webrtc-audio-processing)
+endif()
+if(MAVU_WEBRTC_APM_FOUND)
+  target_sources(mavu_platform_listening PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/echo_canceller_webrtc.cpp)
+  # Its headers are not warning-clean: included as a system's.
+  target_include_directories(mavu_platform_listening SYSTEM PRIVATE
+    ${MAVU_WEBRTC_APM_INCLUDE_DIRS})
+  target_compile_options(mavu_platform_listening PRIVATE ${MAVU_WEBRTC_APM_CFLAGS_OTHER})
+  target_link_libraries(mavu_platform_listening PRIVATE ${MAVU_WEBRTC_APM_LINK_LIBRARIES})
+else()
+  target_sources(mavu_platform_listening PRIVATE ${CMAKE_CURRENT_LIST_DIR}/echo_canceller_none.cpp)
+endif()
 # The online recogniser needs the transcription client (over libcurl today).
 if(TARGET mavu_platform_net)
   target_sources(mavu_platform_listening PRIVATE ${CMAKE_CURRENT_LIST_DIR}/recogniser_online.cpp)
@@ -29,7 +51,6 @@ endif()
 # commands by a language model built from the rule texts, and adapted to the user's voice.
 # Plain variables, not an imported target: Debian's pocketsphinx.pc names an include folder
 # that does not exist, which an imported target refuses.
-find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(MAVU_SPHINX QUIET pocketsphinx sphinxbase)
 endif()

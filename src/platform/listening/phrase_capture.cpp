@@ -16,7 +16,12 @@ std::vector<std::int16_t> capture_phrase(FrameSource& source, const VoiceActivit
                                          std::optional<double>& floor_dbfs) {
     try {
         VoiceActivityDetector detector(settings, floor_dbfs);
-        while (detector.state() != VoiceActivityDetector::State::Done) detector.feed(source.read());
+        while (detector.state() != VoiceActivityDetector::State::Done) {
+            const auto samples = source.read();
+            detector.feed(samples, source.assistant_heard()
+                                       ? VoiceActivityDetector::Heard::AssistantToo
+                                       : VoiceActivityDetector::Heard::Room);
+        }
         floor_dbfs = detector.room_floor_dbfs();
         return detector.phrase();
     } catch (const std::bad_alloc&) {

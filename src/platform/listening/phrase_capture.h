@@ -19,6 +19,8 @@ class FrameSource {
     /// The next samples, as many as the system hands over at once; waits until there are some.
     /// The span stays valid until the next call. Throws OsError when the stream cannot be read.
     virtual std::span<const std::int16_t> read() = 0;
+    /// Whether the assistant's own sound was playing while the last samples read were heard.
+    virtual bool assistant_heard() const { return false; }
 };
 
 /// Reads from the source until the detector has a complete phrase, and returns it. Nothing is

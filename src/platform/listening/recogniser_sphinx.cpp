@@ -27,7 +27,9 @@ using Ngram = std::unique_ptr<ngram_model_t, NgramDeleter>;
 }  // namespace
 
 SphinxDecoder::SphinxDecoder(const SphinxOptions& o)
-    : m_noise_floor_db(o.noise_floor_db), m_voice_profile(!o.voice_profile_dir.empty()) {
+    : m_noise_floor_db(o.noise_floor_db),
+      m_cleaning(o.cleaning),
+      m_voice_profile(!o.voice_profile_dir.empty()) {
     if (const auto missing = o.general.missing()) throw std::runtime_error(*missing);
     // The biased decoder listens only for the command model's vocabulary.
     const std::string dictionary = o.command_model_dir.empty()
@@ -90,8 +92,11 @@ SphinxDecoder::~SphinxDecoder() {
     if (m_ps) ps_free(m_ps);
 }
 
-std::string SphinxDecoder::decode(const std::vector<std::int16_t>& samples) {
+std::string SphinxDecoder::decode(const std::vector<std::int16_t>& heard) {
     if (ps_start_utt(m_ps) < 0) throw std::runtime_error("pocketsphinx cannot start");
+    std::vector<std::int16_t> cleaned_samples;
+    if (m_cleaning.any()) cleaned_samples = cleaned(heard, m_cleaning);
+    const auto& samples = m_cleaning.any() ? cleaned_samples : heard;
     if (m_noise_floor_db > 0) {
         const auto floored = with_noise_floor(samples, m_noise_floor_db);
         ps_process_raw(m_ps, floored.data(), floored.size(), FALSE, TRUE);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/listening/command_model.h"
+#include "platform/listening/noise_cleaning.h"
 #include "platform/microphone.h"
 #include "platform/recogniser.h"
 
@@ -31,6 +32,10 @@ struct SphinxOptions {
     /// How far (dB) below the phrase's loud parts the noise floor added before decoding lies;
     /// 0 adds none.
     double noise_floor_db = 30.0;
+    /// What is taken out of the phrase before that floor is added: nothing, since no cleaning
+    /// raised the recognition bench's noisy figures without lowering its clean ones (see the
+    /// README); the bench tries them (MAVU_BENCH_CLEANING).
+    NoiseCleaning cleaning;
     /// Decoder arguments as pocketsphinx's command line spells them; a later one takes the place
     /// of an earlier one of the same name. At most five words ending in a frame and a tighter
     /// word beam take a sixth off the time for as many commands right (bench/recognition_bench);
@@ -59,6 +64,7 @@ class SphinxDecoder {
     ps_decoder_s* m_ps = nullptr;
     std::map<std::string, std::string> m_casing;
     double m_noise_floor_db = 0;
+    NoiseCleaning m_cleaning;
     bool m_voice_profile = false;
 };
 

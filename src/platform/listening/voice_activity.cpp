@@ -51,19 +51,34 @@ double VoiceActivityDetector::level_dbfs(std::span<const std::int16_t> frame) {
     return rms > 0.0 ? std::max(k_silence_dbfs, 20.0 * std::log10(rms)) : k_silence_dbfs;
 }
 
-VoiceActivityDetector::State VoiceActivityDetector::feed(std::span<const std::int16_t> samples) {
+VoiceActivityDetector::State VoiceActivityDetector::feed(std::span<const std::int16_t> samples,
+                                                         Heard heard) {
     for (const auto s : samples) {
         if (m_state == State::Done) break;
         m_frame.push_back(s);
         if (m_frame.size() == m_frame_len) {
-            frame_done();
+            frame_done(heard);
             m_frame.clear();
         }
     }
     return m_state;
 }
 
-void VoiceActivityDetector::frame_done() {
+int VoiceActivityDetector::keep_waiting_frame(bool voiced) {
+    m_preroll.insert(m_preroll.end(), m_frame.begin(), m_frame.end());
+    while (m_preroll.size() > m_preroll_len) m_preroll.pop_front();
+    m_recent.push_back(voiced);
+    if (m_recent.size() > static_cast<std::size_t>(m_set.onset_window)) m_recent.pop_front();
+    return static_cast<int>(std::count(m_recent.begin(), m_recent.end(), true));
+}
+
+void VoiceActivityDetector::frame_done(Heard heard) {
+    if (heard == Heard::AssistantToo && m_state == State::Waiting) {
+        // Kept for the pre-roll, as a phrase may begin just after; but it is not the room's
+        // floor, nor anyone's speech.
+        keep_waiting_frame(false);
+        return;
+    }
     const double level = level_dbfs(m_frame);
     if (!m_floor_known) {
         m_floor_db = level;
@@ -76,11 +91,7 @@ void VoiceActivityDetector::frame_done() {
     m_floor_db += (level < m_floor_db ? k_floor_fall : rise) * (level - m_floor_db);
 
     if (m_state == State::Waiting) {
-        m_preroll.insert(m_preroll.end(), m_frame.begin(), m_frame.end());
-        while (m_preroll.size() > m_preroll_len) m_preroll.pop_front();
-        m_recent.push_back(above_onset);
-        if (m_recent.size() > static_cast<std::size_t>(m_set.onset_window)) m_recent.pop_front();
-        const int voiced = static_cast<int>(std::count(m_recent.begin(), m_recent.end(), true));
+        const int voiced = keep_waiting_frame(above_onset);
         if (voiced < m_set.onset_frames) return;
         m_state = State::Speaking;
         m_phrase.assign(m_preroll.begin(), m_preroll.end());

@@ -44,13 +44,16 @@ struct VoiceActivitySettings {
 class VoiceActivityDetector {
   public:
     enum class State { Waiting, Speaking, Done };
+    /// Whether the assistant's own sound was playing while the samples were heard: none of it
+    /// begins a phrase (a phrase already begun goes on), nor does it move the noise floor.
+    enum class Heard { Room, AssistantToo };
 
     explicit VoiceActivityDetector(const VoiceActivitySettings& settings = {},
                                    std::optional<double> floor_dbfs = std::nullopt);
 
     /// Consumes samples up to the end of the phrase; returns the state afterwards. Samples after
     /// the end of a phrase are not used.
-    State feed(std::span<const std::int16_t> samples);
+    State feed(std::span<const std::int16_t> samples, Heard heard = Heard::Room);
     State state() const { return m_state; }
     /// The phrase so far: pre-roll, speech and the trailing pause up to the hangover.
     const std::vector<std::int16_t>& phrase() const { return m_phrase; }
@@ -63,7 +66,10 @@ class VoiceActivityDetector {
     static double level_dbfs(std::span<const std::int16_t> frame);
 
   private:
-    void frame_done();
+    void frame_done(Heard heard);
+    // Puts the frame into the pre-roll and its verdict among the recent ones; returns how many
+    // of those are voiced.
+    int keep_waiting_frame(bool voiced);
 
     VoiceActivitySettings m_set;
     std::size_t m_frame_len;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -22,6 +23,48 @@
 namespace mavu::platform::listening {
 namespace fs = std::filesystem;
 namespace {
+
+// Where bw leaves its counts for map_adapt, removed again when the training ends either way.
+// map_adapt reads its -accumdir as a list split at commas, so a work folder whose path holds
+// one (a user named "o,brien") cannot be it: a fresh private folder in the temporary folder
+// is taken instead.
+class CountsFolder {
+  public:
+    explicit CountsFolder(const fs::path& work) {
+        const auto inside = work / "counts";
+        if (utf8_of(inside).find(',') == std::string::npos) {
+            fs::create_directories(inside);
+            m_path = inside;
+            return;
+        }
+        const auto temporary = fs::temp_directory_path();
+        if (utf8_of(temporary).find(',') != std::string::npos)
+            throw std::runtime_error(
+                "sphinxtrain cannot work in a folder whose path holds a comma (" + utf8_of(work) +
+                "), nor in the temporary folder " + utf8_of(temporary));
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const auto candidate = temporary / ("mavu-counts-" + std::to_string(random()));
+            // A name already there, whoever made it, is never used.
+            if (fs::create_directory(candidate)) m_path = candidate;
+        }
+        if (m_path.empty())
+            throw std::runtime_error("no folder for sphinxtrain's counts in " + utf8_of(temporary));
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::replace);
+        m_own = true;
+    }
+    ~CountsFolder() {
+        std::error_code ignored;
+        if (m_own) fs::remove_all(m_path, ignored);
+    }
+    CountsFolder(const CountsFolder&) = delete;
+    CountsFolder& operator=(const CountsFolder&) = delete;
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+    bool m_own = false;
+};
 
 // The model's feature settings ("-feat 1s_c_d_dd"), as the decoder reads them.
 std::map<std::string, std::string> feature_settings(const std::string& acoustic) {
@@ -186,7 +229,7 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
     const fs::path work = fs::path(dir).concat(".training");
     fs::remove_all(work);
     fs::create_directories(work / "features");
-    fs::create_directories(work / "counts");
+    const CountsFolder counts(work);
     fs::create_directories(work / "profile");
     const auto at = [&](const char* name) { return utf8_of(work / name); };
     const std::string acoustic = general.acoustic;
@@ -214,10 +257,10 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
     // The general model, as both programs are given it; pairs of name and value.
     using Args = std::vector<std::pair<std::string, std::string>>;
     const Args model = {
-        {"-moddeffn", at("mdef.txt")},          {"-ts2cbfn", ".ptm."},
-        {"-meanfn", acoustic + "/means"},       {"-varfn", acoustic + "/variances"},
-        {"-mixwfn", at("mixture_weights")},     {"-tmatfn", acoustic + "/transition_matrices"},
-        {"-accumdir", utf8_of(work / "counts")}};
+        {"-moddeffn", at("mdef.txt")},        {"-ts2cbfn", ".ptm."},
+        {"-meanfn", acoustic + "/means"},     {"-varfn", acoustic + "/variances"},
+        {"-mixwfn", at("mixture_weights")},   {"-tmatfn", acoustic + "/transition_matrices"},
+        {"-accumdir", utf8_of(counts.path())}};
     const auto command = [&](const char* program, const Args& more) {
         std::vector<std::string> argv = {join_path(sphinxtrain, program)};
         for (const auto* args : {&model, &more})

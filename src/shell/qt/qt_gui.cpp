@@ -7,9 +7,12 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplashScreen>
 #include <QtWidgets/QSystemTrayIcon>
 #include <chrono>
@@ -80,6 +83,39 @@ void QtMainWindow::build(const Resources& pictures, std::function<void()> start_
     if (pictures.microphone) m_ui.microphone_picture = qstring(*pictures.microphone);
     m_ui.start_listening = std::move(start_listening);
     m_ui.setupUi(m_window.get());
+    build_training_row();
+}
+
+void QtMainWindow::build_training_row() {
+    // Under the Output panel; hidden, it takes no room, so the window looks as designed.
+    m_training = new QWidget(m_ui.centralwidget);
+    m_training->setObjectName("training");
+    auto* row = new QHBoxLayout(m_training);
+    m_training_bar = new QProgressBar(m_training);
+    m_training_bar->setObjectName("training_progress");
+    m_training_bar->setRange(0, 100);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_training);
+    cancel->setObjectName("training_cancel");
+    QObject::connect(cancel, &QPushButton::clicked, m_window.get(), [this] {
+        if (m_cancel) m_cancel();
+    });
+    row->addWidget(m_training_bar, 1);
+    row->addWidget(cancel);
+    m_training->hide();
+    const int output_row = m_ui.verticalLayout_2->indexOf(m_ui.horizontalLayout_2);
+    m_ui.verticalLayout_2->insertWidget(output_row + 1, m_training);
+}
+
+void QtMainWindow::show_training(std::optional<double> share) {
+    post([this, share] {
+        if (!m_training) return;
+        if (share) m_training_bar->setValue(static_cast<int>(*share * 100 + 0.5));
+        m_training->setVisible(share.has_value());
+    });
+}
+
+void QtMainWindow::set_cancel_handler(std::function<void()> cancel) {
+    post([this, cancel = std::move(cancel)] { m_cancel = cancel; });
 }
 
 void QtMainWindow::post(std::function<void()> change) {

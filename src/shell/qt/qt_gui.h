@@ -10,6 +10,7 @@
 #include "shell/shell_parts.h"
 
 class QApplication;
+class QProgressBar;
 class QSystemTrayIcon;
 class QMenu;
 
@@ -37,6 +38,8 @@ class QtMainWindow final : public MainWindow, private platform::StatusDisplay {
     void show() override;
     void hide() override;
     void set_closed_handler(std::function<void()> closed) override;
+    void show_training(std::optional<double> share) override;
+    void set_cancel_handler(std::function<void()> cancel) override;
 
     MavuWindow& widget() { return *m_window; }
     Ui_MainWindow& ui() { return m_ui; }
@@ -46,9 +49,15 @@ class QtMainWindow final : public MainWindow, private platform::StatusDisplay {
     void said(const std::string& text) override;
     void microphone(double opacity) override;
     void post(std::function<void()> change);
+    void build_training_row();
 
     std::unique_ptr<MavuWindow> m_window;
     Ui_MainWindow m_ui;
+    // The training's row, made with the window and hidden until a training shows it; the
+    // window owns the widgets.
+    QWidget* m_training = nullptr;
+    QProgressBar* m_training_bar = nullptr;
+    std::function<void()> m_cancel;
 };
 
 class QtGui final : public Gui {

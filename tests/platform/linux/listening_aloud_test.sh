@@ -17,16 +17,7 @@ start_room
 
 parec -d mavu_speakers.monitor --format=s16le --rate=16000 --channels=1 --raw >voice.raw &
 pids+=($!)
-# Standard input stays open (the console would end with it) until the test is done.
-mkfifo input
-sleep 600 >input &
-pids+=($!)
-timeout 500 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
-  "$mavu" --console --recogniser offline <input >out.txt 2>err.txt &
-mavu_pid=$!
-pids+=($mavu_pid)
-
-prompts() { grep -c "Output: Just say 'Mavu' or 'Hey Mavu'\|Output: Say something" out.txt; }
+start_listening_assistant "$mavu" 500
 # The loudest sample the speakers got from the given byte on.
 peak_from() {
   python3 -c 'import array, sys

@@ -37,6 +37,21 @@ start_room() {
   pids+=($!)
 }
 
+# start_listening_assistant MAVU SECONDS: `mavu --console --recogniser offline` under an X server
+# of its own for at most SECONDS, its output in out.txt and err.txt, its id in mavu_pid. Its
+# standard input stays open (the console would end with it) until the test is done.
+start_listening_assistant() {
+  mkfifo input
+  sleep 600 >input &
+  pids+=($!)
+  timeout "$2" xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+    "$1" --console --recogniser offline <input >out.txt 2>err.txt &
+  mavu_pid=$!
+  pids+=($mavu_pid)
+}
+# prompts: how many times the assistant has shown its listening prompt.
+prompts() { grep -c "Output: Just say 'Mavu' or 'Hey Mavu'\|Output: Say something" out.txt; }
+
 # room_play WAV [GAIN]: plays the file into the room (GAIN a factor, 1 by default) and returns
 # once it has been heard.
 room_play() {

@@ -6,6 +6,12 @@ set(listening_dir ${CMAKE_CURRENT_LIST_DIR})
 mavu_test(voice_activity_test unit
   SOURCES ${listening_dir}/voice_activity_test.cpp
   LIBS mavu_platform_listening)
+mavu_test(echo_test unit
+  SOURCES ${listening_dir}/echo_test.cpp
+  LIBS mavu_platform_listening)
+mavu_test(noise_cleaning_test unit
+  SOURCES ${listening_dir}/noise_cleaning_test.cpp
+  LIBS mavu_platform_listening)
 mavu_test(training_files_test unit
   SOURCES ${listening_dir}/training_files_test.cpp
   LIBS mavu_platform_listening)

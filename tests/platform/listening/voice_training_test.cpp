@@ -220,6 +220,17 @@ TEST(VoiceTraining, AFailedOrInterruptedTrainingLeavesThePreviousProfile) {
         EXPECT_EQ(bytes_of(previous.means()), "previous") << c.what;
         EXPECT_EQ(usable_voice_profile(dir)->dir, dir) << c.what;
     }
+    // Cancelled as it is told a step (the window's Cancel does so), the training stops there.
+    EXPECT_THROW(train_voice_profile(recordings, GeneralModel::installed(), dir, {},
+                                     [](double done, const std::string&) {
+                                         if (done >= 0.6) throw std::runtime_error("cancelled");
+                                     }),
+                 std::runtime_error);
+    EXPECT_EQ(bytes_of(previous.means()), "previous");
+    // A comma in the profile's path is no reason to fail.
+    const std::string with_comma = (scratch.dir() / "o,brien" / "voice-profile").string();
+    train_voice_profile(recordings, GeneralModel::installed(), with_comma, {}, {});
+    EXPECT_TRUE(usable_voice_profile(with_comma));
     // Cut short between its two renames, the replacing leaves the previous profile in .old.
     fs::rename(dir, dir + ".old");
     ASSERT_TRUE(usable_voice_profile(dir));
