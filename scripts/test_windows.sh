@@ -9,7 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-windows}
 shift || true
-chosen=(-L 'unit|scenario|net|audio|install')
+chosen=(-L 'unit|scenario|net|audio|install|desktop')
 [ $# -gt 0 ] && chosen=("$@")
 "$top/scripts/build_windows.sh" "$build"
 
