@@ -19,3 +19,5 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit installer (NSIS's amd64-unicode target): the programs are 64-bit only, and so it
 # runs where only 64-bit programs do (wine64 in the tests).
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The installed programs without their symbols (the Qt build's mavu.exe: 35 MB, 20 MB stripped).
+set(CPACK_STRIP_FILES ON)
