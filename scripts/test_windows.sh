@@ -3,10 +3,14 @@
 # wine, byte for byte: every scenario's trace and unitconv's answers must equal the Linux
 # build's. wine runs in a prefix of its own, made for this run, with a private X server.
 #
-# Usage: scripts/test_windows.sh [FOLDER]   (default build-windows/)
+# Usage: scripts/test_windows.sh [FOLDER [CTEST_ARGUMENTS...]]   (default build-windows/; the
+# arguments, e.g. -R installer, replace the choice of tests by label)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-windows}
+shift || true
+chosen=(-L 'unit|scenario|net|audio|install|desktop')
+[ $# -gt 0 ] && chosen=("$@")
 "$top/scripts/build_windows.sh" "$build"
 
 work=$(mktemp -d)
@@ -31,9 +35,11 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 echo "test_windows: making a wine prefix"
 wineboot --init >/dev/null 2>&1
+# A crashing program prints its backtrace and ends, instead of waiting on a crash dialog.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 cd "$build"
 # A test program that fails is run once more before the stage fails: under wine a program now and
 # then fails for wine's own reasons (seen once in many runs: the trusted-places check of the
 # drive walk, which passed in every rerun). ctest prints both runs, so a test that needed the
 # second one shows in the log.
-ctest --output-on-failure -j "$(nproc)" -L 'unit|scenario|net|audio' --repeat until-pass:2
+ctest --output-on-failure -j "$(nproc)" "${chosen[@]}" --repeat until-pass:2

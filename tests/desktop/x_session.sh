@@ -54,10 +54,11 @@ main_geometry() {
   [ -n "$window" ] && shell=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) &&
     eval "$shell"
 }
-# The other visible windows of the program: the tray icon (small) and an open menu.
+# The other visible windows of the program: the tray icon (small) and an open menu. mavu_class:
+# the program's X window class as a pattern (mavu; mavu\.exe under wine).
 other_windows() {
   local main; main=$(main_window)
-  xdotool search --onlyvisible --class '^mavu$' 2>/dev/null | grep -v -x "${main:-none}"
+  xdotool search --onlyvisible --class "^${mavu_class:-mavu}\$" 2>/dev/null | grep -v -x "${main:-none}"
 }
 tray_icon() {
   local w

@@ -59,7 +59,52 @@ void end_process(const EndingSeam& seam, DWORD status) {
     TerminateProcess(GetCurrentProcess(), status);
 }
 
+LRESULT CALLBACK session_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            // The system ends the process soon after this returns; the volumes go back first.
+            if (wparam)
+                handle_console_event((lparam & ENDSESSION_LOGOFF) ? CTRL_LOGOFF_EVENT
+                                                                  : CTRL_SHUTDOWN_EVENT);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+HWND make_session_window() {
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = session_window_proc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = L"MavuSessionEnd";
+    RegisterClassW(&cls);
+    // Top-level, never shown: message-only windows are not told of the session's end.
+    return CreateWindowExW(WS_EX_TOOLWINDOW, cls.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                           nullptr, cls.hInstance, nullptr);
+}
+
 }  // namespace
+
+HWND watch_session_end() {
+    static HWND const window = [] {
+        std::promise<HWND> made;
+        auto ready = made.get_future();
+        std::thread([&made] {
+            HWND w = make_session_window();
+            made.set_value(w);
+            if (!w) return;
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }).detach();
+        return ready.get();
+    }();
+    return window;
+}
 
 std::span<const EndingEvent> ending_events() {
     return k_events;
@@ -120,6 +165,8 @@ void end_on_ending_events(std::function<void(int event)> before_end) {
     if (!SetConsoleCtrlHandler(win::handle_console_event, TRUE))
         throw std::runtime_error("cannot watch for the console's events: error " +
                                  std::to_string(GetLastError()));
+    // A process with windows hears of logoff and shutdown only through a window.
+    win::watch_session_end();
 }
 
 std::string ending_event_name(int event) {

@@ -22,7 +22,7 @@ struct EndingEvent {
 
 /// The table: Ctrl-C, Ctrl-Break, the console closed, logoff, shutdown. A process that has
 /// loaded user32.dll (any window, Qt's included) is not sent logoff and shutdown here: the
-/// system tells its windows instead (WM_QUERYENDSESSION), which the window code must answer.
+/// system tells its windows instead (WM_QUERYENDSESSION), which watch_session_end answers.
 std::span<const EndingEvent> ending_events();
 
 /// The handler routine given to SetConsoleCtrlHandler. The console calls it on a thread it
@@ -31,6 +31,14 @@ std::span<const EndingEvent> ending_events();
 /// returning. A second event while before_end runs ends the process at once with its own
 /// status. For any other event it returns FALSE, so the next handler takes it.
 BOOL WINAPI handle_console_event(DWORD event);
+
+/// The logoff and shutdown of a process with windows: a hidden top-level window (no title, so
+/// no title search finds it) on a thread of its own with its message loop, made once. It lets
+/// the session end (WM_QUERYENDSESSION answers TRUE) and, when the session does end
+/// (WM_ENDSESSION), takes the logoff or shutdown event of the table through
+/// handle_console_event: before_end, then the end. Returns the window, for tests; nullptr when
+/// it could not be made (the console events still work).
+HWND watch_session_end();
 
 /// For tests only: what ends the process (TerminateProcess of this process, when null) and the
 /// longest wait for before_end (the table's, when zero) are replaced, and before_end is set

@@ -1,5 +1,7 @@
 #include "platform/win/windows_win.h"
 
+#include <algorithm>
+
 #include "platform/win/system_error.h"
 #include "platform/win/utf16.h"
 
@@ -35,15 +37,21 @@ BOOL CALLBACK visit_window(HWND window, LPARAM context) {
     return TRUE;
 }
 
-int show_all(const std::string& title_part, int command) {
-    const auto windows = find_top_level_windows(title_part);
-    // ShowWindow's result is the window's earlier visibility, not a success: a window that
-    // closed in the meantime is simply passed over.
-    for (const auto& w : windows) ShowWindow(w.handle, command);
-    return static_cast<int>(windows.size());
+DWORD owner_of(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
 }
 
 }  // namespace
+
+HWND own_console_window() {
+    HWND console = GetConsoleWindow();
+    if (!console) return nullptr;
+    // Room for two: a second process on the console means it is not this program's own.
+    DWORD processes[2] = {};
+    return GetConsoleProcessList(processes, 2) == 1 ? console : nullptr;
+}
 
 std::vector<FoundWindow> find_top_level_windows(const std::string& title_part) {
     Search search{utf16_of(title_part), {}};
@@ -52,6 +60,23 @@ std::vector<FoundWindow> find_top_level_windows(const std::string& title_part) {
         GetLastError() != ERROR_SUCCESS)
         throw_last_error("EnumWindows");
     return std::move(search.found);
+}
+
+Win32WindowSearch::Win32WindowSearch(DWORD owner) : m_owner(owner) {}
+
+int Win32WindowSearch::show_all(const std::string& title_part, int command) const {
+    std::vector<HWND> own;
+    for (const auto& w : find_top_level_windows(title_part))
+        if (owner_of(w.handle) == m_owner) own.push_back(w.handle);
+    if (m_owner == GetCurrentProcessId()) {
+        HWND console = own_console_window();
+        if (console && std::find(own.begin(), own.end(), console) == own.end())
+            own.push_back(console);
+    }
+    // ShowWindow's result is the window's earlier visibility, not a success: a window that
+    // closed in the meantime is simply passed over.
+    for (HWND w : own) ShowWindow(w, command);
+    return static_cast<int>(own.size());
 }
 
 int Win32WindowSearch::hide(const std::string& title_part) {

@@ -1,7 +1,8 @@
 // The console's ending events on Windows: each runs before_end on a thread of its own, then ends
 // the process with the status the system gives a console program; a second event or a
 // before_end that does not return in time ends it at once. Delivered through the handler
-// routine itself (the test seam) and, in child processes of this test, by real console events.
+// routine itself (the test seam), as the session's end to the hidden window, and, in child
+// processes of this test, by real console events.
 
 #include "platform/win/ending_events_win.h"
 
@@ -92,6 +93,42 @@ TEST(EndingEventsWin, EachEventRunsBeforeEndOnItsOwnThreadThenEndsWithItsStatus)
                                                             "end 0xc000013a"}));
         EXPECT_NE(record->before_end_thread, std::this_thread::get_id());
         EXPECT_EQ(ending_event_name(static_cast<int>(c.event)), c.name);
+    }
+}
+
+// The session's end as the system tells a process with windows: sent to the hidden window
+// that watch_session_end makes, on its own thread.
+TEST(EndingEventsWin, TheSessionsEndTakesTheLogoffOrShutdownEventThroughAHiddenWindow) {
+    HWND window = watch_session_end();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(watch_session_end(), window);  // made once
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(GetWindowTextLengthW(window), 0);
+    EXPECT_EQ(GetParent(window), nullptr);
+    EXPECT_NE(GetWindowThreadProcessId(window, nullptr), GetCurrentThreadId());
+    struct Case {
+        UINT message;
+        WPARAM ending;
+        LPARAM how;
+        LRESULT answer;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, TRUE, {}},  // asked: the session may end
+        {WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, 0, {}},      // it was called off
+        {WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, 0, {"before_end logoff", "end 0xc000013a"}},
+        {WM_ENDSESSION, TRUE, 0, 0, {"before_end shutdown", "end 0xc000013a"}},
+        {WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL, 0, {"before_end shutdown", "end 0xc000013a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(c.ending) + " " +
+                     std::to_string(c.how));
+        auto record = std::make_shared<Record>();
+        watch_for_tests(
+            [record](int event) { record->add("before_end " + ending_event_name(event)); },
+            ending_into(record));
+        EXPECT_EQ(SendMessageW(window, c.message, c.ending, c.how), c.answer);
+        EXPECT_EQ(record->seen(), c.seen);
     }
 }
 

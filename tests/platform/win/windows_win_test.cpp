@@ -1,5 +1,6 @@
 // The window search of start-up and exit under the system (wine here): top-level windows found
-// by part of their title, visible or not, hidden and shown again, a minimised one restored.
+// by part of their title, visible or not, hidden and shown again, a minimised one restored, and
+// only the program's own.
 
 #include <windows.h>
 
@@ -113,6 +114,20 @@ TEST(WindowSearchWin, HidesAndShowsEveryWindowFoundAndCountsThem) {
 
     EXPECT_EQ(search.hide("Nobody has this title " + m), 0);
     EXPECT_EQ(windows.visible(), (Visible{true, true, true}));
+}
+
+TEST(WindowSearchWin, LeavesOtherProgramsWindowsAloneWhateverTheirTitle) {
+    const std::string part = "Mavu - Dozev Zavar Zavodedir " + marker();
+    TestWindows windows({part});
+    // Seen from another process, these windows are a foreign program's.
+    Win32WindowSearch other(GetCurrentProcessId() + 4);
+    EXPECT_EQ(other.hide(part), 0);
+    EXPECT_TRUE(IsWindowVisible(windows[0]));
+    ShowWindow(windows[0], SW_HIDE);
+    EXPECT_EQ(other.show(part), 0);
+    EXPECT_FALSE(IsWindowVisible(windows[0]));
+    // The console this test shares with the terminal that started it is not its own.
+    EXPECT_EQ(own_console_window(), nullptr);
 }
 
 }  // namespace
