@@ -120,6 +120,31 @@ TEST(WavReading, EveryCommonSampleFormatBecomesOneSecondAt16kHzMono) {
     }
 }
 
+// The alarm sounds are played at their own rate and channels.
+TEST(WavReading, ASoundKeepsItsRateAndChannelsWithEverySampleAs16Bits) {
+    struct Case {
+        const char* what;
+        WavShape shape;
+    };
+    for (const auto& c : {Case{"16-bit mono 16 kHz", {}}, Case{"8-bit mono 8 kHz", {1, 1, 8000, 8}},
+                          Case{"24-bit stereo 48 kHz", {1, 2, 48000, 24}},
+                          Case{"float stereo 22.05 kHz", {3, 2, 22050, 32}}}) {
+        SCOPED_TRACE(c.what);
+        const auto sound = wav_sound(tone_wav(c.shape));
+        EXPECT_EQ(sound.rate, c.shape.rate);
+        EXPECT_EQ(sound.channels, c.shape.channels);
+        EXPECT_EQ(sound.samples.size(), std::size_t{c.shape.rate} * c.shape.channels);
+        EXPECT_NEAR(rms(sound.samples), 0.5 / std::sqrt(2.0) * 32768.0, 300.0);
+    }
+    EXPECT_THROW(wav_sound("RIFF\x04\0\0\0WAVX"), std::runtime_error);
+    try {
+        read_wav_sound("/nonexistent/alarm.wav");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/alarm.wav"), std::string::npos);
+    }
+}
+
 TEST(WavReading, AStreamedFileWhoseSizesRunPastItsEndIsReadToItsEnd) {
     std::string file = tone_wav({});
     const auto data = file.find("data");
