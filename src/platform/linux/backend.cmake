@@ -38,9 +38,19 @@ if(MAVU_WITH_DESKTOP)
   endif()
   # The recognisers the shell asks for through platform/native_recogniser.h.
   target_link_libraries(mavu_platform_linux PRIVATE mavu_platform_listening)
+  # The offline recogniser is a module opened when it is first used (sphinx_module.h), built
+  # into lib/mavu beside the program and installed there.
   if(TARGET mavu_platform_listening_sphinx)
-    target_link_libraries(mavu_platform_linux PRIVATE mavu_platform_listening_sphinx)
+    add_library(mavu_sphinx MODULE ${CMAKE_CURRENT_LIST_DIR}/sphinx_module.cpp)
+    target_link_libraries(mavu_sphinx PRIVATE mavu_platform_listening_sphinx)
+    set_target_properties(mavu_sphinx PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/mavu
+      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    # The static libraries it takes in are built to be linked into a module as well.
+    set_target_properties(mavu_platform_listening_sphinx mavu_platform_listening mavu_platform_net
+      mavu_platform_os mavu_platform mavu_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    install(TARGETS mavu_sphinx LIBRARY DESTINATION lib/mavu)
     target_compile_definitions(mavu_platform_linux PRIVATE MAVU_WITH_SPHINX)
+    add_dependencies(mavu_platform_linux mavu_sphinx)
   endif()
   target_link_libraries(mavu_platform_linux
     PUBLIC mavu_platform mavu_platform_os
