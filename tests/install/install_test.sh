@@ -24,8 +24,9 @@ for sound in "$build"/share/mavu/sounds/*.wav; do
 done
 # The libcurl exchange, opened by the program at its first request from ../lib/mavu.
 [ -e "$build/lib/mavu/libmavu_http_curl.so" ] && expected+=(lib/mavu/libmavu_http_curl.so)
-# The offline recogniser, opened from there when it is first used.
+# The offline recogniser, opened from there when it is first used, and the audio backends.
 [ -e "$build/lib/mavu/libmavu_sphinx.so" ] && expected+=(lib/mavu/libmavu_sphinx.so)
+[ -e "$build/lib/mavu/libmavu_audio.so" ] && expected+=(lib/mavu/libmavu_audio.so)
 for f in "${expected[@]}"; do [ -s "$root/$f" ] || fail "not installed: $f"; done
 [ -x "$root/bin/mavu" ] || fail "bin/mavu is not executable"
 grep -qx 'Exec=mavu' "$root/share/applications/mavu.desktop" || fail "the menu entry does not start mavu"
@@ -62,6 +63,9 @@ done
 dpkg-deb -f "$deb" Package | grep -qx mavu || fail "the package is not named mavu"
 if [ -e "$build/lib/mavu/libmavu_http_curl.so" ]; then
   dpkg-deb -f "$deb" Depends | grep -q libcurl || fail "the package does not depend on libcurl"
+fi
+if [ -e "$build/lib/mavu/libmavu_audio.so" ]; then
+  dpkg-deb -f "$deb" Depends | grep -q libpulse || fail "the package does not depend on libpulse"
 fi
 if [ -e "$build/lib/mavu/libmavu_sphinx.so" ]; then
   dpkg-deb -f "$deb" Depends | grep -q libpocketsphinx ||

@@ -30,9 +30,21 @@ if(MAVU_WITH_DESKTOP)
     ${CMAKE_CURRENT_LIST_DIR}/linux_platform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/native_linux.cpp
     ${CMAKE_CURRENT_LIST_DIR}/native_recogniser_linux.cpp)
+  # The static libraries the program's modules take in are built to be linked into a module.
+  set(mavu_module_parts mavu_platform_listening mavu_platform_net mavu_platform_os mavu_platform
+    mavu_base)
+  # The audio backends are a module opened when the platform is made (audio_module.h), built
+  # into lib/mavu beside the program and installed there.
   if(TARGET mavu_platform_linux_audio)
-    target_link_libraries(mavu_platform_linux PUBLIC mavu_platform_linux_audio)
+    add_library(mavu_audio MODULE ${CMAKE_CURRENT_LIST_DIR}/audio_module.cpp)
+    target_link_libraries(mavu_audio PRIVATE mavu_platform_linux_audio)
+    set_target_properties(mavu_audio PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/mavu
+      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    list(APPEND mavu_module_parts mavu_platform_linux_audio)
+    install(TARGETS mavu_audio LIBRARY DESTINATION lib/mavu)
+    target_sources(mavu_platform_linux PRIVATE ${CMAKE_CURRENT_LIST_DIR}/audio_module_loader.cpp)
     target_compile_definitions(mavu_platform_linux PRIVATE MAVU_WITH_MICROPHONE)
+    add_dependencies(mavu_platform_linux mavu_audio)
   else()
     target_sources(mavu_platform_linux PRIVATE ${CMAKE_CURRENT_LIST_DIR}/audio_unavailable.cpp)
   endif()
@@ -45,13 +57,12 @@ if(MAVU_WITH_DESKTOP)
     target_link_libraries(mavu_sphinx PRIVATE mavu_platform_listening_sphinx)
     set_target_properties(mavu_sphinx PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/mavu
       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    # The static libraries it takes in are built to be linked into a module as well.
-    set_target_properties(mavu_platform_listening_sphinx mavu_platform_listening mavu_platform_net
-      mavu_platform_os mavu_platform mavu_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    list(APPEND mavu_module_parts mavu_platform_listening_sphinx)
     install(TARGETS mavu_sphinx LIBRARY DESTINATION lib/mavu)
     target_compile_definitions(mavu_platform_linux PRIVATE MAVU_WITH_SPHINX)
     add_dependencies(mavu_platform_linux mavu_sphinx)
   endif()
+  set_target_properties(${mavu_module_parts} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(mavu_platform_linux
     PUBLIC mavu_platform mavu_platform_os
     PRIVATE mavu_platform_net X11::X11 X11::Xtst Qt5::DBus)

@@ -5,7 +5,7 @@
 #include "platform/native_recogniser.h"
 
 #ifdef MAVU_WITH_MICROPHONE
-#include "platform/linux/microphone_pulse.h"
+#include "platform/linux/audio_module.h"
 #include "platform/listening/recogniser_online.h"
 #endif
 #ifdef MAVU_WITH_SPHINX
@@ -48,9 +48,9 @@ std::unique_ptr<Recogniser> make_native_recogniser(
     switch (kind) {
         case RecogniserKind::Offline:
 #if defined(MAVU_WITH_SPHINX) && defined(MAVU_WITH_MICROPHONE)
-            return sphinx_module().make_recogniser(
-                std::make_unique<linux_backend::PulseMicrophone>(), options.command_texts,
-                options.building, options.voice_profile);
+            return sphinx_module().make_recogniser(linux_backend::open_microphone(),
+                                                   options.command_texts, options.building,
+                                                   options.voice_profile);
 #elif defined(MAVU_WITH_SPHINX)
             throw NotInThisBuild(k_no_microphone);
 #else
@@ -59,7 +59,7 @@ std::unique_ptr<Recogniser> make_native_recogniser(
         case RecogniserKind::Online:
 #ifdef MAVU_WITH_MICROPHONE
             return listening::make_online_recogniser(
-                std::make_unique<linux_backend::PulseMicrophone>(),
+                linux_backend::open_microphone(),
                 net::TranscriptionConfig{options.transcription_host, options.transcription_model,
                                          options.transcription_key});
 #else
@@ -79,7 +79,7 @@ std::string build_native_command_model([[maybe_unused]] const std::vector<std::s
 
 std::unique_ptr<Microphone> make_native_microphone() {
 #ifdef MAVU_WITH_MICROPHONE
-    return std::make_unique<linux_backend::PulseMicrophone>();
+    return linux_backend::open_microphone();
 #else
     throw NotInThisBuild(k_no_microphone);
 #endif

@@ -1,7 +1,7 @@
-// The program opens the libcurl exchange at its first request, and the offline recogniser when
-// it is first used, from ../lib/mavu beside itself. This test program is built into a folder of
-// its own, where it plants files of those names that are no libraries: each use must then fail
-// with an error that names the cause, not crash or load anything from elsewhere.
+// The program opens the libcurl exchange at its first request, and the offline recogniser and
+// the audio backends when they are first used, from ../lib/mavu beside itself. This test program is
+// built into a folder of its own, where it plants files of those names that are no libraries: each
+// use must then fail with an error that names the cause, not crash or load anything from elsewhere.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -58,6 +58,22 @@ TEST(OfflineRecogniserModule, AModuleThatIsNoLibraryFailsEachUseWithItsReason) {
         }
     }
     EXPECT_THROW(train_native_voice_from_folder("/nonexistent", {}), std::runtime_error);
+}
+#endif
+
+#ifdef MAVU_WITH_AUDIO_MODULE
+TEST(AudioModule, AModuleThatIsNoLibraryLeavesNoMicrophoneAndSaysWhy) {
+    const auto folder = program_folder() / ".." / "lib" / "mavu";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "libmavu_audio.so") << "not a library\n";
+    try {
+        make_native_microphone();
+        FAIL() << "a microphone was made without its module";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("the audio module cannot be opened"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 #endif
 
