@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures a Release build of mavu under Xvfb (with the trayer tray host), over several runs,
-# beside a bare Qt window with a tray icon (bench/bare_window.cpp) started alternately in the
-# same run: the time from process start to the main window being shown (mapped on the X
-# server), and the resident memory 5 s after start, for both and as ratios.
+# beside a bare Qt window with a line of text, a window icon and a tray icon
+# (bench/bare_window.cpp), started alternately in the same run: the time from process start to
+# the main window being shown (mapped on the X server), and the resident memory 5 s after
+# start, for both and as ratios.
 # Goals: memory <= 40 MiB and <= 1.3x the bare window's; window shown <= 1.3x the bare window's.
 #   bench/startup_bench.sh [RUNS]     (default 7; builds into build-release/)
 # MAVU_BENCH_BUILD_DIR: another build directory; one already configured is used as it is.

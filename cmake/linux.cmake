@@ -10,7 +10,6 @@ if(MAVU_WITH_DESKTOP AND NOT (MAVU_WITH_QT AND MAVU_WITH_CURL))
 endif()
 
 find_package(CLI11 CONFIG REQUIRED)
-find_package(spdlog CONFIG REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 if(MAVU_WITH_QT)

@@ -55,6 +55,16 @@ if(MAVU_WITH_CURL)
     LIBS mavu_platform_net)
   set_target_properties(http_module_test PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/http_module/bin)
+  # The offline recogniser's and the audio backends' modules, planted false in the same way.
+  if(TARGET mavu_sphinx OR TARGET mavu_audio)
+    target_link_libraries(http_module_test PRIVATE mavu_platform_linux)
+  endif()
+  if(TARGET mavu_sphinx)
+    target_compile_definitions(http_module_test PRIVATE MAVU_WITH_SPHINX_MODULE)
+  endif()
+  if(TARGET mavu_audio)
+    target_compile_definitions(http_module_test PRIVATE MAVU_WITH_AUDIO_MODULE)
+  endif()
 endif()
 mavu_fuzz_target(settings LIBS mavu_core RUNS 100000 SHORT_RUNS 5000
   CORPUS ${reply_corpus}/settings.txt)

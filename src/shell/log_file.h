@@ -2,6 +2,7 @@
 // The log file: "mavu_logs.log" in the working directory, opened for appending, never rotated or
 // truncated. Every line carries a time stamp, the level and the message.
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,10 +10,6 @@
 #include <vector>
 
 #include "platform/logger.h"
-
-namespace spdlog {
-class logger;
-}
 
 namespace mavu::shell {
 
@@ -44,7 +41,10 @@ class LogFile final : public platform::Logger {
     platform::Logger* m_also;
     std::string m_error;
     mutable std::mutex m_mutex;
-    std::shared_ptr<spdlog::logger> m_file;
+    struct Closer {
+        void operator()(std::FILE* file) const;
+    };
+    std::unique_ptr<std::FILE, Closer> m_file;
 };
 
 /// Keeps the lines of services that start before the log file is attached, and hands them to

@@ -24,6 +24,9 @@ for sound in "$build"/share/mavu/sounds/*.wav; do
 done
 # The libcurl exchange, opened by the program at its first request from ../lib/mavu.
 [ -e "$build/lib/mavu/libmavu_http_curl.so" ] && expected+=(lib/mavu/libmavu_http_curl.so)
+# The offline recogniser, opened from there when it is first used, and the audio backends.
+[ -e "$build/lib/mavu/libmavu_sphinx.so" ] && expected+=(lib/mavu/libmavu_sphinx.so)
+[ -e "$build/lib/mavu/libmavu_audio.so" ] && expected+=(lib/mavu/libmavu_audio.so)
 for f in "${expected[@]}"; do [ -s "$root/$f" ] || fail "not installed: $f"; done
 [ -x "$root/bin/mavu" ] || fail "bin/mavu is not executable"
 grep -qx 'Exec=mavu' "$root/share/applications/mavu.desktop" || fail "the menu entry does not start mavu"
@@ -41,6 +44,13 @@ mkdir "$work/home"
 grep -q "You don't have all required files" "$work/home/out.txt" &&
   fail "the installed program did not find its pictures: $(cat "$work/home/out.txt")"
 
+# The installed program opens its offline recogniser's module: it builds the command model.
+if [ -e "$build/lib/mavu/libmavu_sphinx.so" ]; then
+  (cd "$work/home" && HOME="$work/home" XDG_CACHE_HOME="$work/home/cache" timeout 60 \
+    "$root/bin/mavu" --build-language-model >model.txt 2>&1) ||
+    fail "the installed mavu could not build the command model: $(cat "$work/home/model.txt")"
+fi
+
 # The Debian package from the same rules.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >cpack.txt 2>&1) ||
   { cat "$work/cpack.txt"; fail "cpack -G DEB failed"; }
@@ -53,5 +63,12 @@ done
 dpkg-deb -f "$deb" Package | grep -qx mavu || fail "the package is not named mavu"
 if [ -e "$build/lib/mavu/libmavu_http_curl.so" ]; then
   dpkg-deb -f "$deb" Depends | grep -q libcurl || fail "the package does not depend on libcurl"
+fi
+if [ -e "$build/lib/mavu/libmavu_audio.so" ]; then
+  dpkg-deb -f "$deb" Depends | grep -q libpulse || fail "the package does not depend on libpulse"
+fi
+if [ -e "$build/lib/mavu/libmavu_sphinx.so" ]; then
+  dpkg-deb -f "$deb" Depends | grep -q libpocketsphinx ||
+    fail "the package does not depend on pocketsphinx"
 fi
 echo "install: ${#expected[@]} files in place and in $(basename "$deb")"

@@ -421,5 +421,51 @@ TEST(QtGui, SplashCarriesItsStyleAndMessagesAndClosesWithoutAWindow) {
     EXPECT_FALSE(screen->isVisible());
 }
 
+// Each case: a file, the size asked for, and the width of the one picture read (0: none).
+TEST(QtPictures, TheIconFileGivesTheOnePictureNearestTheSizeAndTheSuffixNamesTheFormat) {
+    gui();
+    const QString ico = QString::fromStdString(*picture("Mavu_logo.ico"));  // 16 to 256 px
+    const QString png = QString::fromStdString(*picture("Mavu_logo.png"));  // 256 px
+    const auto dir = std::filesystem::temp_directory_path() / "mavu_qt_pictures_test";
+    std::filesystem::create_directories(dir);
+    // An icon file's bytes under a picture's suffix: read as a PNG, so not read at all.
+    const auto misnamed = dir / "icon_named_png.png";
+    std::filesystem::copy_file(ico.toStdString(), misnamed,
+                               std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        QString path;
+        int size;
+        int width;
+    };
+    const Case cases[] = {
+        {ico, 64, 64},
+        {ico, 40, 48},
+        {ico, 16, 16},
+        {ico, 1, 16},
+        {ico, 300, 256},
+        {png, 64, 256},
+        {QString::fromStdString(misnamed.string()), 64, 0},
+        {QString::fromStdString((dir / "missing.ico").string()), 64, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " at " + std::to_string(c.size));
+        const QPixmap pixmap = icon_picture_file(c.path, c.size);
+        EXPECT_EQ(pixmap.isNull() ? 0 : pixmap.width(), c.width);
+    }
+    EXPECT_TRUE(picture_file(QString::fromStdString(misnamed.string())).isNull());
+    EXPECT_EQ(picture_file(png).width(), 256);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(QtGui, TrayAndWindowShowTheIconFilesOne64PixelPicture) {
+    auto& g = gui();
+    TrayMenu menu{picture("Mavu_logo.ico"), "Mavu", {"Quit"}, {}};
+    g.start_tray(menu);
+    ASSERT_NE(g.tray(), nullptr);
+    EXPECT_EQ(g.tray()->icon().availableSizes(), QList<QSize>{QSize(64, 64)});
+    g.set_window_icon(*picture("Mavu_logo.ico"));
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
+}
+
 }  // namespace
 }  // namespace mavu::shell

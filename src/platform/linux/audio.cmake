@@ -6,6 +6,11 @@ if(MAVU_WITH_PULSEAUDIO)
   find_package(PkgConfig QUIET)
   if(PKG_CONFIG_FOUND)
     pkg_check_modules(MAVU_AUDIO QUIET IMPORTED_TARGET GLOBAL libpulse libpulse-simple sndfile espeak-ng)
+    # The backends themselves read only our own WAV files, without libsndfile: it and the six
+    # codec libraries it brings would be loaded at every start. The tests and the tool that
+    # writes the alarm sounds use it.
+    pkg_check_modules(MAVU_AUDIO_BACKEND QUIET IMPORTED_TARGET GLOBAL libpulse libpulse-simple
+      espeak-ng)
   endif()
 endif()
 
@@ -20,7 +25,7 @@ if(MAVU_AUDIO_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/microphone_pulse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audio.cpp)
   target_link_libraries(mavu_platform_linux_audio
-    PUBLIC mavu_platform mavu_platform_listening PkgConfig::MAVU_AUDIO)
+    PUBLIC mavu_platform mavu_platform_listening PkgConfig::MAVU_AUDIO_BACKEND)
 
   # The alarm sounds: their generator, and the shipped files where the backend looks for them
   # (share/mavu/sounds beside the folder of the executable, in the build tree and installed).

@@ -37,18 +37,39 @@ if(MAVU_WITH_DESKTOP)
     ${CMAKE_CURRENT_LIST_DIR}/linux_platform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/native_linux.cpp
     ${CMAKE_CURRENT_LIST_DIR}/native_recogniser_linux.cpp)
+  # The static libraries the program's modules take in are built to be linked into a module.
+  set(mavu_module_parts mavu_platform_listening mavu_platform_net mavu_platform_os mavu_platform
+    mavu_base)
+  # mavu_own_module(TARGET SOURCE LIBRARY): a module of the program's own (own_module.h) made of
+  # SOURCE (its entry) and the static LIBRARY, built into lib/mavu and installed there.
+  function(mavu_own_module target source library)
+    add_library(${target} MODULE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${source})
+    target_link_libraries(${target} PRIVATE ${library})
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY
+      ${PROJECT_BINARY_DIR}/lib/mavu CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    install(TARGETS ${target} LIBRARY DESTINATION lib/mavu)
+    set(mavu_module_parts ${mavu_module_parts} ${library} PARENT_SCOPE)
+  endfunction()
+  # The audio backends are a module opened when the platform is made (audio_module.h), built
+  # into lib/mavu beside the program and installed there.
   if(TARGET mavu_platform_linux_audio)
-    target_link_libraries(mavu_platform_linux PUBLIC mavu_platform_linux_audio)
+    mavu_own_module(mavu_audio audio_module.cpp mavu_platform_linux_audio)
+    target_sources(mavu_platform_linux PRIVATE ${CMAKE_CURRENT_LIST_DIR}/audio_module_loader.cpp)
     target_compile_definitions(mavu_platform_linux PRIVATE MAVU_WITH_MICROPHONE)
+    add_dependencies(mavu_platform_linux mavu_audio)
   else()
     target_sources(mavu_platform_linux PRIVATE ${CMAKE_CURRENT_LIST_DIR}/audio_unavailable.cpp)
   endif()
   # The recognisers the shell asks for through platform/native_recogniser.h.
   target_link_libraries(mavu_platform_linux PRIVATE mavu_platform_listening)
+  # The offline recogniser is a module opened when it is first used (sphinx_module.h), built
+  # into lib/mavu beside the program and installed there.
   if(TARGET mavu_platform_listening_sphinx)
-    target_link_libraries(mavu_platform_linux PRIVATE mavu_platform_listening_sphinx)
+    mavu_own_module(mavu_sphinx sphinx_module.cpp mavu_platform_listening_sphinx)
     target_compile_definitions(mavu_platform_linux PRIVATE MAVU_WITH_SPHINX)
+    add_dependencies(mavu_platform_linux mavu_sphinx)
   endif()
+  set_target_properties(${mavu_module_parts} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(mavu_platform_linux
     PUBLIC mavu_platform mavu_platform_os
     PRIVATE mavu_platform_net X11::X11 X11::Xtst Qt5::DBus PkgConfig::DBUS1

@@ -3,13 +3,11 @@
 // never maps libcurl and its TLS, Kerberos and LDAP libraries. The module is looked for only
 // beside the program, in ../lib/mavu, as installed and as built; never on a search path.
 
-#include <dlfcn.h>
-
 #include <string>
 
+#include "platform/linux/own_module.h"
 #include "platform/net/http.h"
 #include "platform/net/http_curl.h"
-#include "platform/paths.h"
 
 namespace mavu::platform::net {
 namespace {
@@ -22,16 +20,12 @@ struct Module {
 };
 
 Module open_module() {
-    const std::string folder = platform::executable_folder();
-    if (folder.empty()) return {nullptr, "the program's own folder is unknown"};
-    const std::string path = folder + "/../lib/mavu/" + k_module;
-    // Kept open for the rest of the run: requests may be under way on other threads.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return {nullptr, dlerror()};
+    Module module;
     using Entry = const CurlExchange* (*)();
-    auto entry = reinterpret_cast<Entry>(dlsym(handle, "mavu_curl_exchange_v1"));
-    if (!entry) return {nullptr, dlerror()};
-    return {entry(), {}};
+    if (auto entry = reinterpret_cast<Entry>(
+            linux_backend::own_module_entry(k_module, "mavu_curl_exchange_v1", module.problem)))
+        module.exchange = entry();
+    return module;
 }
 
 const CurlExchange& exchange() {

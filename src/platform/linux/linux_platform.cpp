@@ -7,6 +7,9 @@
 
 #include "platform/clock_std.h"
 #include "platform/linux/audio.h"
+#ifdef MAVU_WITH_MICROPHONE
+#include "platform/linux/audio_module.h"
+#endif
 #include "platform/linux/browser_xdg.h"
 #include "platform/linux/desktop_keys.h"
 #include "platform/linux/files_std.h"
@@ -90,7 +93,11 @@ LinuxPlatform::LinuxPlatform(const LinuxOptions& o) {
     m_owned = std::make_unique<Owned>(o);
     auto& w = *m_owned;
 
+#ifdef MAVU_WITH_MICROPHONE
+    w.audio = open_audio_backends(log);
+#else
     w.audio = make_audio_backends(log);
+#endif
     w.real_speech = w.audio.speech != nullptr;
     w.real_endpoint = w.audio.endpoint != nullptr;
     if (!w.audio.speech) w.audio.speech = std::make_unique<platform::UnavailableSpeech>(k_no_audio);

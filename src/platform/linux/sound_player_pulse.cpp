@@ -1,14 +1,15 @@
 #include "platform/linux/sound_player_pulse.h"
 
 #include <pulse/sample.h>
-#include <sndfile.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/linux/pulse_playback.h"
+#include "platform/listening/wav_file.h"
 
 namespace mavu::linux_backend {
 namespace {
@@ -33,12 +34,7 @@ constexpr SoundRow k_sounds[] = {
 };
 
 constexpr double k_buffer_seconds = 0.25;
-constexpr sf_count_t k_chunk_frames = 4096;
-
-struct CloseSound {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SoundFile = std::unique_ptr<SNDFILE, CloseSound>;
+constexpr std::size_t k_chunk_frames = 4096;
 
 }  // namespace
 
@@ -67,21 +63,21 @@ void PulseSoundPlayer::play(const std::string& file) {
     const auto own = sound_file_for(file);
     if (!own) throw std::invalid_argument("No sound for " + file);
     const std::string path = (std::filesystem::path(m_dir) / *own).string();
-    SF_INFO info{};
-    SoundFile sound(sf_open(path.c_str(), SFM_READ, &info));
-    if (!sound) throw std::runtime_error("Cannot read " + path + ": " + sf_strerror(nullptr));
-    if (info.channels < 1 || info.channels > static_cast<int>(PA_CHANNELS_MAX) ||
-        info.samplerate <= 0)
+    // The sounds are our own PCM files: read whole, as the WAV reader of voice training reads.
+    platform::listening::WavSound sound;
+    try {
+        sound = platform::listening::read_wav_sound(path);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("Cannot read ") + e.what());
+    }
+    if (sound.channels > PA_CHANNELS_MAX)
         throw std::runtime_error("Cannot play " + path + ": unsupported channels or rate");
 
-    PulsePlayback playback("Alarm", static_cast<unsigned>(info.samplerate),
-                           static_cast<unsigned>(info.channels), k_buffer_seconds);
-    std::vector<short> chunk(static_cast<std::size_t>(k_chunk_frames * info.channels));
-    sf_count_t frames = 0;
-    while ((frames = sf_readf_short(sound.get(), chunk.data(), k_chunk_frames)) > 0)
-        playback.write(chunk.data(), static_cast<std::size_t>(frames));
-    if (sf_error(sound.get()) != SF_ERR_NO_ERROR)
-        throw std::runtime_error("Cannot read " + path + ": " + sf_strerror(sound.get()));
+    PulsePlayback playback("Alarm", sound.rate, sound.channels, k_buffer_seconds);
+    const std::size_t frames = sound.samples.size() / sound.channels;
+    for (std::size_t at = 0; at < frames; at += k_chunk_frames)
+        playback.write(sound.samples.data() + at * sound.channels,
+                       std::min(k_chunk_frames, frames - at));
     playback.drain();
 }
 

@@ -74,7 +74,15 @@ double sample_at(std::string_view data, std::size_t at, const Format& f) {
 
 }  // namespace
 
-std::vector<std::int16_t> wav_as_16k_mono(std::string_view bytes) {
+namespace {
+
+struct Audio {
+    Format format;
+    std::string_view data;
+    std::size_t frames = 0;
+};
+
+Audio audio_of(std::string_view bytes) {
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
         throw std::runtime_error("it is not a WAV file");
     if (bytes.size() > k_max_wav_bytes)
@@ -96,25 +104,57 @@ std::vector<std::int16_t> wav_as_16k_mono(std::string_view bytes) {
     if (!data) throw std::runtime_error("it has no audio");
     const std::size_t frames = data->size() / format->block;
     if (frames == 0) throw std::runtime_error("it has no audio");
-    std::vector<std::int16_t> mono(frames);
-    const unsigned sample_bytes = format->bits / 8;
-    for (std::size_t i = 0; i < frames; ++i) {
-        double sum = 0;
-        for (unsigned c = 0; c < format->channels; ++c)
-            sum += sample_at(*data, i * format->block + c * sample_bytes, *format);
-        mono[i] = static_cast<std::int16_t>(
-            std::clamp(std::round(sum / format->channels * 32768.0), -32768.0, 32767.0));
-    }
-    return resample(mono, format->rate, 16000);
+    return Audio{*format, *data, frames};
 }
 
-std::vector<std::int16_t> read_wav_as_16k_mono(const std::string& path) {
+std::int16_t as_16_bits(double fraction) {
+    return static_cast<std::int16_t>(std::clamp(std::round(fraction * 32768.0), -32768.0, 32767.0));
+}
+
+template <typename Result>
+Result read_file(const std::string& path, Result (*read)(std::string_view)) {
     const std::string bytes = file_bytes(path, k_max_wav_bytes);
     try {
-        return wav_as_16k_mono(bytes);
+        return read(bytes);
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
+}
+
+}  // namespace
+
+std::vector<std::int16_t> wav_as_16k_mono(std::string_view bytes) {
+    const Audio audio = audio_of(bytes);
+    const Format& format = audio.format;
+    std::vector<std::int16_t> mono(audio.frames);
+    const unsigned sample_bytes = format.bits / 8;
+    for (std::size_t i = 0; i < audio.frames; ++i) {
+        double sum = 0;
+        for (unsigned c = 0; c < format.channels; ++c)
+            sum += sample_at(audio.data, i * format.block + c * sample_bytes, format);
+        mono[i] = as_16_bits(sum / format.channels);
+    }
+    return resample(mono, format.rate, 16000);
+}
+
+WavSound wav_sound(std::string_view bytes) {
+    const Audio audio = audio_of(bytes);
+    const Format& format = audio.format;
+    WavSound sound{format.rate, format.channels, {}};
+    const std::size_t samples = audio.frames * format.channels;
+    sound.samples.resize(samples);
+    const unsigned sample_bytes = format.bits / 8;
+    for (std::size_t i = 0; i < samples; ++i)
+        sound.samples[i] = as_16_bits(sample_at(audio.data, i * sample_bytes, format));
+    return sound;
+}
+
+std::vector<std::int16_t> read_wav_as_16k_mono(const std::string& path) {
+    return read_file(path, wav_as_16k_mono);
+}
+
+WavSound read_wav_sound(const std::string& path) {
+    return read_file(path, wav_sound);
 }
 
 }  // namespace mavu::platform::listening

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtGui/QFont>
+#include <QtGui/QImageReader>
 #include <QtGui/QPixmap>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -17,12 +18,48 @@
 
 namespace mavu::shell {
 
-QPixmap picture_file(const QString& path) {
+namespace {
+
+// Named, the format keeps Qt from loading every image plugin (SVG, JPEG, GIF and their
+// libraries) to ask each whether it reads the file before it reads a PNG itself. A file of
+// another suffix is left to Qt's detection.
+void name_the_format(QImageReader& reader, const QString& path) {
     const QString suffix = path.section('.', -1).toLower();
-    const char* format = suffix == "png" ? "PNG" : suffix == "ico" ? "ICO" : nullptr;
-    QPixmap pixmap;
-    pixmap.load(path, format);
-    return pixmap;
+    const char* format = suffix == "png" ? "png" : suffix == "ico" ? "ico" : nullptr;
+    if (!format) return;
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
+
+}  // namespace
+
+QPixmap picture_file(const QString& path) {
+    QImageReader reader(path);
+    name_the_format(reader, path);
+    return QPixmap::fromImage(reader.read());
+}
+
+QPixmap icon_picture_file(const QString& path, int size) {
+    QImageReader reader(path);
+    name_the_format(reader, path);
+    // An icon file holds the picture in several sizes; only the chosen one is decoded.
+    const int count = std::max(reader.imageCount(), 1);
+    int chosen = 0;
+    int chosen_width = -1;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        const int width = reader.size().width();
+        const bool big_enough = width >= size;
+        const bool better =
+            chosen_width < 0 || (big_enough ? chosen_width < size || width < chosen_width
+                                            : chosen_width < size && width > chosen_width);
+        if (better) {
+            chosen = i;
+            chosen_width = width;
+        }
+    }
+    if (count > 1) reader.jumpToImage(chosen);
+    return QPixmap::fromImage(reader.read());
 }
 
 namespace {

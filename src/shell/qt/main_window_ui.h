@@ -36,9 +36,15 @@ inline constexpr const char* k_said_style =
     "x1:0, y1:0, x2:1, y2:0, stop:0 rgba(255, 255, 255, 164), stop:1 rgba(255, 255, 255, "
     "162));\nborder-radius: 20px;";
 
-/// A picture file read with its format named by the file's suffix (".png", ".ico"), so Qt asks
-/// that one image plugin rather than probing each in turn; a null pixmap when it cannot be read.
+/// A picture file read in the format its suffix names (".png", ".ico"), and in no other: Qt asks
+/// no other image plugin. A file of another suffix is read in the format Qt detects. A null
+/// pixmap when it cannot be read.
 QPixmap picture_file(const QString& path);
+
+/// Of an icon file that holds its picture in several sizes, read as picture_file reads, the one
+/// picture of the least width that is at least size pixels wide, or the widest when none is;
+/// only that one is decoded. A null pixmap when it cannot be read.
+QPixmap icon_picture_file(const QString& path, int size);
 
 class Ui_MainWindow {
   public:

@@ -21,6 +21,8 @@
 namespace mavu::shell {
 namespace {
 
+constexpr int k_icon_size = 64;
+
 QString qstring(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -206,10 +208,13 @@ void QtGui::set_window_icon(const std::string& path) {
     QApplication::setWindowIcon(icon_file(path));
 }
 
-// The tray and the window show the same icon file: it is decoded once.
+// The tray and the window show the same picture, decoded once: the icon file's 64-pixel one.
+// Scaled down it serves a tray of any size; with all seven of the file's sizes the window
+// manager's copy of the window icon alone took 0.9 MB.
 QIcon QtGui::icon_file(const std::string& path) {
     if (path != m_icon_path) {
-        m_icon = QIcon(qstring(path));
+        const QPixmap picture = icon_picture_file(qstring(path), k_icon_size);
+        m_icon = picture.isNull() ? QIcon() : QIcon(picture);
         m_icon_path = path;
     }
     return m_icon;

@@ -12,7 +12,7 @@ if(TARGET mavu_platform_linux_audio)
 
   mavu_test(audio_tables_test unit
     SOURCES ${audio_dir}/audio_tables_test.cpp
-    LIBS mavu_platform_linux_audio mavu_alarm_sounds)
+    LIBS mavu_platform_linux_audio mavu_alarm_sounds PkgConfig::MAVU_AUDIO)
   target_compile_definitions(audio_tables_test PRIVATE
     MAVU_SOURCE_SOUNDS="${PROJECT_SOURCE_DIR}/resources/sounds"
     MAVU_BUILD_SOUNDS="${PROJECT_BINARY_DIR}/share/mavu/sounds")
@@ -21,7 +21,9 @@ if(TARGET mavu_platform_linux_audio)
   target_link_libraries(pulse_tone_player PRIVATE PkgConfig::MAVU_AUDIO)
 
   add_library(mavu_pulse_test_support STATIC ${audio_dir}/pulse_test_support.cpp)
-  target_link_libraries(mavu_pulse_test_support PUBLIC mavu_platform_linux_audio)
+  # The tests read and write their sound files with libsndfile, which the backends do without.
+  target_link_libraries(mavu_pulse_test_support PUBLIC mavu_platform_linux_audio
+    PkgConfig::MAVU_AUDIO)
   target_include_directories(mavu_pulse_test_support PUBLIC ${audio_dir})
   target_compile_definitions(mavu_pulse_test_support PRIVATE
     MAVU_TONE_PLAYER="$<TARGET_FILE:pulse_tone_player>"

@@ -102,21 +102,47 @@ double rms(const std::vector<std::int16_t>& s) {
     return std::sqrt(sum / static_cast<double>(s.size()));
 }
 
+struct ShapeCase {
+    const char* what;
+    WavShape shape;
+};
+
+// The sample formats every reader of WAV files takes.
+const ShapeCase k_common_formats[] = {
+    {"16-bit mono 16 kHz", {}},
+    {"8-bit mono 8 kHz", {1, 1, 8000, 8}},
+    {"24-bit stereo 48 kHz", {1, 2, 48000, 24}},
+    {"32-bit stereo 44.1 kHz", {1, 2, 44100, 32}},
+    {"float stereo 22.05 kHz", {3, 2, 22050, 32}},
+    {"extensible 16-bit stereo 96 kHz", {1, 2, 96000, 16, true}},
+};
+
 TEST(WavReading, EveryCommonSampleFormatBecomesOneSecondAt16kHzMono) {
-    struct Case {
-        const char* what;
-        WavShape shape;
-    };
-    for (const auto& c : {Case{"16-bit mono 16 kHz", {}}, Case{"8-bit mono 8 kHz", {1, 1, 8000, 8}},
-                          Case{"24-bit stereo 48 kHz", {1, 2, 48000, 24}},
-                          Case{"32-bit stereo 44.1 kHz", {1, 2, 44100, 32}},
-                          Case{"float stereo 22.05 kHz", {3, 2, 22050, 32}},
-                          Case{"extensible 16-bit stereo 96 kHz", {1, 2, 96000, 16, true}}}) {
+    for (const auto& c : k_common_formats) {
         SCOPED_TRACE(c.what);
         const auto samples = wav_as_16k_mono(tone_wav(c.shape));
         EXPECT_NEAR(static_cast<double>(samples.size()), 16000.0, 2.0);
         // Half of full scale as a sine: 0.5 / sqrt(2) of 32768.
         EXPECT_NEAR(rms(samples), 0.5 / std::sqrt(2.0) * 32768.0, 300.0);
+    }
+}
+
+// The alarm sounds are played at their own rate and channels.
+TEST(WavReading, ASoundKeepsItsRateAndChannelsWithEverySampleAs16Bits) {
+    for (const auto& c : k_common_formats) {
+        SCOPED_TRACE(c.what);
+        const auto sound = wav_sound(tone_wav(c.shape));
+        EXPECT_EQ(sound.rate, c.shape.rate);
+        EXPECT_EQ(sound.channels, c.shape.channels);
+        EXPECT_EQ(sound.samples.size(), std::size_t{c.shape.rate} * c.shape.channels);
+        EXPECT_NEAR(rms(sound.samples), 0.5 / std::sqrt(2.0) * 32768.0, 300.0);
+    }
+    EXPECT_THROW(wav_sound("RIFF\x04\0\0\0WAVX"), std::runtime_error);
+    try {
+        read_wav_sound("/nonexistent/alarm.wav");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/alarm.wav"), std::string::npos);
     }
 }
 
