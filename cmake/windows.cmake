@@ -14,18 +14,14 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WIN
 # (scripts/build_windows.sh links Debian's there); natively, from the package manager's CMake
 # packages.
 set(MAVU_WINDOWS_HEADERS "" CACHE PATH
-  "A folder holding the header-only libraries (CLI, nlohmann, boost, spdlog, fmt) for a cross-build")
+  "A folder holding the header-only libraries (CLI, nlohmann, boost) for a cross-build")
 if(MAVU_WINDOWS_HEADERS)
-  foreach(lib CLI11::CLI11 nlohmann_json::nlohmann_json Boost::headers spdlog::spdlog)
+  foreach(lib CLI11::CLI11 nlohmann_json::nlohmann_json Boost::headers)
     add_library(${lib} INTERFACE IMPORTED)
     target_include_directories(${lib} SYSTEM INTERFACE ${MAVU_WINDOWS_HEADERS})
   endforeach()
-  # Debian's spdlog uses an outside fmt; both are used as headers only.
-  target_compile_definitions(spdlog::spdlog INTERFACE SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL
-    FMT_HEADER_ONLY)
 else()
   find_package(CLI11 CONFIG REQUIRED)
-  find_package(spdlog CONFIG REQUIRED)
   find_package(nlohmann_json 3 REQUIRED)
   find_package(Boost 1.74 REQUIRED)
 endif()

@@ -40,7 +40,7 @@ fi
 # no other host header reaches the cross-build.
 headers=$cache/headers
 mkdir -p "$headers"
-for lib in CLI nlohmann boost spdlog fmt; do
+for lib in CLI nlohmann boost; do
   ln -sfn "/usr/include/$lib" "$headers/$lib"
 done
 
