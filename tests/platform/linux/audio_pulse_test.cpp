@@ -66,10 +66,16 @@ TEST_F(PulseTest, ASecondProgramIsListedAndItsVolumeSetAndRestored) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_FALSE(found[0].own);
     // The levels of one spoken reply's ducking and ramp, and silence.
+    // PipeWire acknowledges a volume before the stream takes it, so another client may read the
+    // old level for a moment; PulseAudio has it at once.
     for (const double level : {0.75, 0.5, 0.1, 0.0, 0.25, 1.0}) {
         sessions.set_volume(found[0], level);
-        EXPECT_EQ(test::sink_input_volume(found[0].id), std::vector<std::uint32_t>{raw(level)})
-            << "level " << level;
+        const std::vector<std::uint32_t> wanted{raw(level)};
+        std::vector<std::uint32_t> read;
+        EXPECT_TRUE(wait_until([&] {
+            return (read = test::sink_input_volume(found[0].id)) == wanted;
+        })) << "level "
+            << level << ": read " << (read.empty() ? 0u : read[0]);
     }
 }
 
