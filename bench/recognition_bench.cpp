@@ -16,8 +16,7 @@
 // arguments to the decoder; MAVU_BENCH_COMMAND_WEIGHT=0.9 sets the command model's share;
 // MAVU_BENCH_MODELS=biased,trained runs only the models it names; MAVU_BENCH_VOICES=flite keeps
 // only the voices whose label ("flite kal16") holds the text; MAVU_BENCH_CLEANING=hp,ns2,agc
-// cleans each phrase before decoding (platform/listening/noise_cleaning.h); MAVU_BENCH_MLLR=1
-// or 0 trains the profiles with or without an MLLR transform over the adaptation.
+// cleans each phrase before decoding (platform/listening/noise_cleaning.h).
 
 #include <time.h>
 
@@ -309,13 +308,7 @@ std::string train_profile(const test::Voice& voice,
     for (const auto& prompt : platform::voice_training_prompts())
         recordings.push_back({prompt.sentence, padded(test::spoken_phrase(prompt.sentence, voice,
                                                                           scratch.string()))});
-    platform::listening::TrainingTools tools;
-    if (const char* mllr = std::getenv("MAVU_BENCH_MLLR")) {
-        tools.mllr = std::string(mllr) == "1" || std::string(mllr) == "3";
-        tools.mllr_shift_only = std::string(mllr) == "3";
-        tools.mllr_first = std::string(mllr) == "2";
-    }
-    platform::listening::train_voice_profile(recordings, general, dir, tools, {});
+    platform::listening::train_voice_profile(recordings, general, dir, {}, {});
     return dir;
 }
 

@@ -4,7 +4,6 @@
 #include <sphinxbase/ckd_alloc.h>
 #include <sphinxbase/fe.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,8 +30,8 @@ namespace {
 // is taken instead.
 class CountsFolder {
   public:
-    CountsFolder(const fs::path& work, const std::string& name) {
-        const auto inside = work / name;
+    explicit CountsFolder(const fs::path& work) {
+        const auto inside = work / "counts";
         if (utf8_of(inside).find(',') == std::string::npos) {
             fs::create_directories(inside);
             m_path = inside;
@@ -198,59 +197,15 @@ std::optional<std::string> voice_profile_problem(const VoiceProfileFiles& profil
         if (mine.senones != theirs.senones || mine.streams != theirs.streams ||
             mine.densities != theirs.densities)
             return profile.mixture_weights() + " was made for another model";
-        if (std::error_code ec; fs::exists(fs_path(profile.transform()), ec)) {
-            // Means: models, streams, densities, then each stream's length.
-            const auto sizes = s3_sizes(profile.means());
-            if (sizes.size() < 5 || std::size_t{sizes[1]} + 3 >= sizes.size())
-                return profile.means() + " has no streams";
-            if (auto problem = transform_problem(profile.transform(),
-                                                 {sizes.begin() + 3, sizes.begin() + 3 + sizes[1]}))
-                return problem;
-        }
     } catch (const std::exception& e) {
         return e.what();
     }
     return std::nullopt;
 }
 
-std::optional<std::string> transform_problem(const std::string& path,
-                                             const std::vector<std::uint32_t>& stream_lengths) {
-    // One class, the count of streams, then per stream its length, a square matrix, a shift
-    // and a variance scale. Far under this bound for any model the decoder loads.
-    constexpr std::uintmax_t k_largest = 4u << 20;
-    std::error_code ec;
-    if (!fs::is_regular_file(fs_path(path), ec)) return path + " is not a file";
-    if (fs::file_size(fs_path(path), ec) > k_largest || ec) return path + " is too large";
-    std::ifstream in(fs_path(path));
-    const auto whole = [&](long long& n) { return static_cast<bool>(in >> n); };
-    long long classes = 0, streams = 0;
-    if (!whole(classes) || classes != 1) return path + " is not a transform of one class";
-    if (!whole(streams) || streams != static_cast<long long>(stream_lengths.size()))
-        return path + " was made for another model";
-    for (const auto length : stream_lengths) {
-        long long mine = 0;
-        if (!whole(mine) || mine != length) return path + " was made for another model";
-        for (std::size_t i = 0; i < std::size_t{length} * (length + 2); ++i) {
-            std::string word;
-            if (!(in >> word)) return path + " is cut short";
-            char* end = nullptr;
-            const double value = std::strtod(word.c_str(), &end);
-            if (*end != '\0' || !std::isfinite(value))
-                return path + " holds a value that is no number";
-        }
-    }
-    if (std::string more; in >> more) return path + " holds more than a transform";
-    return std::nullopt;
-}
-
 std::vector<std::string> voice_profile_args(const VoiceProfileFiles& p) {
-    std::vector<std::string> args = {"-mean",    p.means(),           "-var",  p.variances(),
-                                     "-sendump", p.mixture_weights(), "-tmat", p.transitions()};
-    if (std::error_code ec; fs::exists(fs_path(p.transform()), ec)) {
-        args.push_back("-mllr");
-        args.push_back(p.transform());
-    }
-    return args;
+    return {"-mean",    p.means(),           "-var",  p.variances(),
+            "-sendump", p.mixture_weights(), "-tmat", p.transitions()};
 }
 
 void train_voice_profile(const std::vector<TrainingRecording>& recordings,
@@ -265,9 +220,8 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
     std::string sphinxtrain = tools.sphinxtrain_dir;
     if (const char* dir = process_environment("MAVU_SPHINXTRAIN_DIR"); dir && *dir)
         sphinxtrain = dir;
-    for (const char* program : {"bw", "map_adapt", "mllr_solve", "mllr_transform"})
-        if ((tools.mllr || tools.mllr_first || std::string(program).rfind("mllr", 0) != 0) &&
-            !fs::exists(fs_path(join_path(sphinxtrain, program))))
+    for (const char* program : {"bw", "map_adapt"})
+        if (!fs::exists(fs_path(join_path(sphinxtrain, program))))
             throw std::runtime_error("sphinxtrain's " + std::string(program) + " is not in " +
                                      sphinxtrain + " (Debian's package sphinxtrain)");
 
@@ -275,7 +229,7 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
     const fs::path work = fs::path(dir).concat(".training");
     fs::remove_all(work);
     fs::create_directories(work / "features");
-    const CountsFolder counts(work, "counts");
+    const CountsFolder counts(work);
     fs::create_directories(work / "profile");
     const auto at = [&](const char* name) { return utf8_of(work / name); };
     const std::string acoustic = general.acoustic;
@@ -300,20 +254,14 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
     write_mixture_weights(at("mixture_weights"), read_sendump(acoustic + "/sendump"));
 
     tell(0.3, "listening to the recordings through the model");
-    // A model as both programs are given it; pairs of name and value.
+    // The general model, as both programs are given it; pairs of name and value.
     using Args = std::vector<std::pair<std::string, std::string>>;
-    const auto model_args = [&](const std::string& means, const std::string& variances,
-                                const std::string& weights, const std::string& transitions,
-                                const fs::path& counts_dir) -> Args {
-        return {{"-moddeffn", at("mdef.txt")},
-                {"-ts2cbfn", ".ptm."},
-                {"-meanfn", means},
-                {"-varfn", variances},
-                {"-mixwfn", weights},
-                {"-tmatfn", transitions},
-                {"-accumdir", utf8_of(counts_dir)}};
-    };
-    const auto command = [&](const char* program, const Args& model, const Args& more) {
+    const Args model = {
+        {"-moddeffn", at("mdef.txt")},        {"-ts2cbfn", ".ptm."},
+        {"-meanfn", acoustic + "/means"},     {"-varfn", acoustic + "/variances"},
+        {"-mixwfn", at("mixture_weights")},   {"-tmatfn", acoustic + "/transition_matrices"},
+        {"-accumdir", utf8_of(counts.path())}};
+    const auto command = [&](const char* program, const Args& more) {
         std::vector<std::string> argv = {join_path(sphinxtrain, program)};
         for (const auto* args : {&model, &more})
             for (const auto& [name, value] : *args) {
@@ -322,9 +270,6 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
             }
         return argv;
     };
-    const Args general_model =
-        model_args(acoustic + "/means", acoustic + "/variances", at("mixture_weights"),
-                   acoustic + "/transition_matrices", counts.path());
     Args reading = {{"-dictfn", general.dictionary},
                     {"-fdictfn", acoustic + "/noisedict"},
                     {"-ctlfn", at("control")},
@@ -334,48 +279,16 @@ void train_voice_profile(const std::vector<TrainingRecording>& recordings,
     for (const char* name : {"-feat", "-svspec", "-cmn", "-agc", "-varnorm"})
         if (const auto it = settings.find(name); it != settings.end())
             reading.emplace_back(name, it->second);
-    run_program(command("bw", general_model, reading), at("bw.log"), tools.limit);
-    std::optional<CountsFolder> moved_counts;
-    Args prior = general_model;
-    if (tools.mllr_first) {
-        run_program({join_path(sphinxtrain, "mllr_solve"), "-meanfn", acoustic + "/means", "-varfn",
-                     acoustic + "/variances", "-accumdir", utf8_of(counts.path()), "-outmllrfn",
-                     at("general_mllr")},
-                    at("mllr_solve_general.log"), tools.limit);
-        run_program({join_path(sphinxtrain, "mllr_transform"), "-inmeanfn", acoustic + "/means",
-                     "-outmeanfn", at("moved_means"), "-mllrmat", at("general_mllr")},
-                    at("mllr_transform.log"), tools.limit);
-        moved_counts.emplace(work, "moved_counts");
-        prior = model_args(at("moved_means"), acoustic + "/variances", at("mixture_weights"),
-                           acoustic + "/transition_matrices", moved_counts->path());
-        run_program(command("bw", prior, reading), at("bw_moved.log"), tools.limit);
-    }
+    run_program(command("bw", reading), at("bw.log"), tools.limit);
 
-    tell(tools.mllr ? 0.5 : 0.6, "adapting the model");
+    tell(0.6, "adapting the model");
     const fs::path staged = work / "profile";
     const VoiceProfileFiles out{utf8_of(staged)};
-    run_program(command("map_adapt", prior,
-                        {{"-mapmeanfn", out.means()},
-                         {"-mapvarfn", out.variances()},
-                         {"-mapmixwfn", at("adapted_mixture_weights")},
-                         {"-maptmatfn", out.transitions()}}),
+    run_program(command("map_adapt", {{"-mapmeanfn", out.means()},
+                                      {"-mapvarfn", out.variances()},
+                                      {"-mapmixwfn", at("adapted_mixture_weights")},
+                                      {"-maptmatfn", out.transitions()}}),
                 at("map_adapt.log"), tools.limit);
-
-    if (tools.mllr) {
-        // The recordings heard again through the adapted model; the transform estimated from
-        // these counts moves its means further toward the voice when the decoder loads it.
-        tell(0.65, "listening to the recordings through the adapted model");
-        const CountsFolder adapted_counts(work, "adapted_counts");
-        const Args adapted_model =
-            model_args(out.means(), out.variances(), at("adapted_mixture_weights"),
-                       out.transitions(), adapted_counts.path());
-        run_program(command("bw", adapted_model, reading), at("bw_adapted.log"), tools.limit);
-        tell(0.8, "estimating the voice's transform");
-        run_program({join_path(sphinxtrain, "mllr_solve"), "-meanfn", out.means(), "-varfn",
-                     out.variances(), "-accumdir", utf8_of(adapted_counts.path()), "-outmllrfn",
-                     out.transform(), "-mllrmult", tools.mllr_shift_only ? "no" : "yes"},
-                    at("mllr_solve.log"), tools.limit);
-    }
 
     tell(0.9, "saving the voice profile");
     write_sendump(out.mixture_weights(), read_mixture_weights(at("adapted_mixture_weights")));

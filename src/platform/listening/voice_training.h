@@ -23,9 +23,7 @@ struct VoiceProfileFiles {
     std::string variances() const { return dir + "/variances"; }
     std::string mixture_weights() const { return dir + "/sendump"; }
     std::string transitions() const { return dir + "/transition_matrices"; }
-    /// The voice's MLLR transform of the means, loaded over the others; a profile may have none.
-    std::string transform() const { return dir + "/mllr_matrix"; }
-    /// Whether every file the profile needs is there.
+    /// Whether every file is there.
     bool complete() const;
 };
 
@@ -40,12 +38,6 @@ std::optional<VoiceProfileFiles> usable_voice_profile(const std::string& dir);
 /// missing), if it cannot: the decoder would end the process on such files.
 std::optional<std::string> voice_profile_problem(const VoiceProfileFiles& profile,
                                                  const GeneralModel& general);
-
-/// Why the MLLR transform in the file cannot be applied to means whose feature streams have
-/// these lengths (damaged, cut short, made for other features), if it cannot: the decoder reads
-/// it unchecked.
-std::optional<std::string> transform_problem(const std::string& path,
-                                             const std::vector<std::uint32_t>& stream_lengths);
 
 /// The decoder arguments that load the profile over the general model.
 std::vector<std::string> voice_profile_args(const VoiceProfileFiles& profile);
@@ -62,13 +54,6 @@ struct TrainingTools {
     /// The decoder's noise floor, added to the recordings as the decoder adds it to what it
     /// hears (SphinxOptions::noise_floor_db), so that the adapted model learns the same sound.
     double noise_floor_db = 30.0;
-    /// Whether an MLLR transform is estimated on the adapted model and kept with the profile
-    /// (mllr), only its shift of the means (mllr_shift_only), or the general model's means are
-    /// moved by a transform before the adaptation starts from them (mllr_first). All off: on
-    /// the recognition bench's synthesized voices none of them raised the figures.
-    bool mllr = false;
-    bool mllr_shift_only = false;
-    bool mllr_first = false;
 };
 
 /// Adapts the general model to the recordings and installs the result as the profile in

@@ -80,55 +80,6 @@ std::string bytes_of(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A transform for streams of these lengths, as mllr_solve writes it: one class, the streams,
-// then per stream its length, the matrix, the shift and the variance scale.
-std::string transform_text(const std::vector<int>& lengths) {
-    std::string text = "1\n" + std::to_string(lengths.size()) + "\n";
-    for (const int n : lengths) {
-        text += std::to_string(n) + "\n";
-        for (int i = 0; i < n * (n + 2); ++i) text += (i % (n + 1) == 0 ? "1.0 " : "0.000000 ");
-        text += "\n";
-    }
-    return text;
-}
-
-// The decoder reads a transform with no checks of its own: only one that fits the model's
-// streams in full is handed to it.
-TEST(VoiceProfileTransform, OnlyAWholeTransformForTheModelsStreamsIsAccepted) {
-    const Scratch scratch("mavu-mllr-check");
-    const std::string good = transform_text({13, 13, 13});
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* problem;  // nullptr: accepted
-    };
-    const std::vector<Case> cases = {
-        {"whole", good, nullptr},
-        {"cut short", good.substr(0, good.size() / 2), "is cut short"},
-        {"two classes", "2" + good.substr(1), "one class"},
-        {"other streams", transform_text({13, 13}), "another model"},
-        {"other lengths", transform_text({13, 13, 12}), "another model"},
-        {"not a number", good.substr(0, good.size() - 4) + "nan\n", "no number"},
-        {"a word", good.substr(0, 6) + "x" + good.substr(7), "no number"},
-        {"more after it", good + "0.5\n", "more than a transform"},
-        {"empty", "", "one class"},
-        {"huge stream count", "1\n4294967299\n13\n", "another model"},
-    };
-    for (const auto& c : cases) {
-        const auto path = (scratch.dir() / "mllr_matrix").string();
-        std::ofstream(path, std::ios::binary) << c.text;
-        const auto problem = transform_problem(path, {13, 13, 13});
-        if (!c.problem) {
-            EXPECT_FALSE(problem) << c.name << ": " << *problem;
-            continue;
-        }
-        ASSERT_TRUE(problem) << c.name;
-        EXPECT_NE(problem->find(c.problem), std::string::npos) << c.name << ": " << *problem;
-        EXPECT_NE(problem->find(path), std::string::npos) << c.name;
-    }
-    EXPECT_TRUE(transform_problem(scratch.dir().string(), {13, 13, 13}));
-}
-
 // The decoder reads the weights as probabilities exactly as it reads its own compact table:
 // the conversion loses nothing it hears.
 TEST(MixtureWeightForms, TheDecoderHearsTheSameWithTheWeightsAsProbabilities) {
