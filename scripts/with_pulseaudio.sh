@@ -5,6 +5,8 @@
 # fresh folder that is removed at the end, so it works as root, without a desktop session, and
 # beside a user's own sound server. The command gets PULSE_SERVER and XDG_RUNTIME_DIR pointing
 # there. Exits with the command's status, or 125 when the daemon does not come up.
+# MAVU_SOUND_DAEMON names another daemon script with pulse_daemon.sh's arguments and socket
+# (scripts/pipewire_daemon.sh, which with_pipewire.sh chooses).
 set -u
 [ $# -ge 1 ] || { echo "usage: with_pulseaudio.sh COMMAND [ARGS...]" >&2; exit 2; }
 
@@ -28,21 +30,26 @@ export PULSE_STATE_PATH=$dir/state
 export PULSE_SERVER=unix:$dir/native
 unset PULSE_SINK PULSE_SOURCE
 
-"$(dirname "$0")/pulse_daemon.sh" "$dir" >"$dir/daemon.log" 2>&1 &
-daemon=$!  # timeout's id: stopping it stops the daemon
+"${MAVU_SOUND_DAEMON:-$(dirname "$0")/pulse_daemon.sh}" "$dir" >"$dir/daemon.log" 2>&1 &
+daemon=$!  # the daemon's (or timeout's) id: stopping it stops the daemon
 
+# PipeWire's session manager makes the chosen sink the default a moment after it is chosen.
 ready=0
-for _ in $(seq 100); do
+for _ in $(seq 150); do
   if ! kill -0 "$daemon" 2>/dev/null; then break; fi
-  if pactl info >/dev/null 2>&1; then ready=1; break; fi
+  if [ "$(pactl list short sinks 2>/dev/null | grep -c 'mavu_')" -ge 2 ] &&
+    pactl set-default-sink mavu_speakers >/dev/null 2>&1 &&
+    [ "$(pactl get-default-sink 2>/dev/null)" = mavu_speakers ]; then
+    ready=1
+    break
+  fi
   sleep 0.1
 done
 if [ $ready -ne 1 ]; then
-  echo "with_pulseaudio.sh: the PulseAudio daemon did not come up within 10 s; its log:" >&2
-  cat "$dir/daemon.log" >&2
+  echo "with_pulseaudio.sh: the sound server did not come up within 15 s; its log:" >&2
+  tail -n 40 "$dir/daemon.log" >&2
   exit 125
 fi
-pactl set-default-sink mavu_speakers >/dev/null
 
 "$@"
 status=$?

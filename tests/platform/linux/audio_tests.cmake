@@ -71,5 +71,9 @@ if(TARGET mavu_platform_linux_audio)
         COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pipewire.sh $<TARGET_FILE:${name}>)
       set_tests_properties(audio_pipewire.${name} PROPERTIES LABELS audio TIMEOUT 180)
     endforeach()
+    # The restart test restarts a PipeWire of its own: pipewire, wireplumber and pipewire-pulse.
+    add_test(NAME audio_pipewire.pulse_restart_test COMMAND pulse_restart_test)
+    set_tests_properties(audio_pipewire.pulse_restart_test PROPERTIES LABELS audio TIMEOUT 180
+      ENVIRONMENT MAVU_SOUND_DAEMON=${PROJECT_SOURCE_DIR}/scripts/pipewire_daemon.sh)
   endif()
 endif()

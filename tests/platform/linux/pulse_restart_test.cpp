@@ -1,6 +1,7 @@
-// The audio backends across a restart of the sound server: the test runs a PulseAudio daemon of
-// its own (scripts/pulse_daemon.sh) and stops and starts it again between spoken replies, as a
-// user's sound server is restarted.
+// The audio backends across a restart of the sound server: the test runs a sound server of its
+// own (scripts/pulse_daemon.sh, or the PipeWire of scripts/pipewire_daemon.sh when
+// MAVU_SOUND_DAEMON names it) and stops and starts it again between spoken replies, as a user's
+// sound server is restarted.
 
 #include <gtest/gtest.h>
 #include <pulse/volume.h>
@@ -140,20 +141,48 @@ TEST_F(ServerRestart, RepliesDuckAndRaiseTheMasterVolumeAgainOnceTheServerIsBack
 
 TEST_F(ServerRestart, AnIndexFromBeforeTheRestartNeverReachesAnotherProgramsStream) {
     // Fresh servers number their streams alike: the first stream of each gets the same index.
-    restart();
-    auto first = std::make_unique<test::ChildProcess>(test::tone_player_argv(60));
+    // PipeWire numbers its clients and streams (and more) together, so each server gets the two
+    // connections here before the program plays; even so a restart often numbers them
+    // otherwise, and the new server is then restarted again.
     auto pulse = PulseConnection::connect("Mavu");
     PulseAudioSessions sessions(pulse);
+    auto restart_and_connect = [&] {
+        restart();
+        return test::wait_until([&] {
+            try {
+                return sessions.list().empty() && test::sink_input_count() == 0;
+            } catch (const std::runtime_error&) {
+                return false;  // not connected again yet
+            }
+        });
+    };
     std::vector<platform::AudioSession> listed;
-    ASSERT_TRUE(test::wait_until([&] { return (listed = sessions.list()).size() == 1; }));
-
-    restart();
-    first.reset();  // it does not play on the new server
-    test::ChildProcess second(test::tone_player_argv(60));
+    std::unique_ptr<test::ChildProcess> second;
     std::vector<std::uint32_t> second_streams;
-    ASSERT_TRUE(test::wait_until(
-        [&] { return (second_streams = test::sink_inputs_of(second.pid())).size() == 1; }));
-    ASSERT_EQ(second_streams[0], listed[0].id) << "the new server numbers its streams otherwise";
+    for (int round = 0; round < 3 && !second; ++round) {
+        ASSERT_TRUE(restart_and_connect());
+        auto first = std::make_unique<test::ChildProcess>(test::tone_player_argv(60));
+        ASSERT_TRUE(test::wait_until([&] { return (listed = sessions.list()).size() == 1; },
+                                     std::chrono::seconds(10)));
+        for (int attempt = 0; attempt < 10 && !second; ++attempt) {
+            ASSERT_TRUE(restart_and_connect());
+            first.reset();  // it does not play on the new server
+            second = std::make_unique<test::ChildProcess>(test::tone_player_argv(60));
+            ASSERT_TRUE(test::wait_until(
+                [&] {
+                    second_streams = test::sink_inputs_of(second->pid());
+                    return second_streams.size() == 1 &&
+                           test::plays_on_default_sink(second_streams[0]);
+                },
+                std::chrono::seconds(10)));
+            if (second_streams[0] != listed[0].id) second.reset();
+        }
+    }
+    ASSERT_TRUE(second) << "the new server numbers its streams otherwise";
+    // WirePlumber gives a new stream the volume it last stored for the program, and it stores
+    // a change only a second after it: a restart soon after a reply ended can bring back the
+    // ducked volume. The second program starts from full volume here.
+    test::set_sink_input_volume(second_streams[0], {PA_VOLUME_NORM});
 
     // The first program's session has ended; the second program's stream is not its stand-in.
     EXPECT_NO_THROW(sessions.set_volume(listed[0], 0.1));

@@ -119,6 +119,30 @@ int run_quietly(const std::vector<std::string>& argv) {
 
 }  // namespace
 
+namespace {
+
+void on_sink_name(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+    if (!eol && info && info->name) *static_cast<std::string*>(userdata) = info->name;
+}
+
+// The default sink as a client connecting now sees it. PipeWire's session manager makes the
+// chosen sink the default a moment after it is chosen, and a client that connected in between
+// may see no default sink for many seconds.
+std::string default_sink_seen_afresh() {
+    try {
+        auto probe = linux_backend::PulseConnection::connect("Mavu test probe");
+        std::string name;
+        probe->run([&](pa_context* c) {
+            return pa_context_get_sink_info_by_name(c, "@DEFAULT_SINK@", on_sink_name, &name);
+        });
+        return name;
+    } catch (const std::runtime_error&) {
+        return "";
+    }
+}
+
+}  // namespace
+
 PulseDaemon::PulseDaemon() {
     std::string pattern = std::filesystem::temp_directory_path() / "mavu-pulse.XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the daemon");
@@ -137,15 +161,17 @@ PulseDaemon::~PulseDaemon() {
 
 void PulseDaemon::start() {
     stop();
+    const char* chosen = std::getenv("MAVU_SOUND_DAEMON");
+    const std::string script = chosen && *chosen ? chosen : MAVU_PULSE_DAEMON;
     m_daemon = std::make_unique<ChildProcess>(
-        std::vector<std::string>{MAVU_PULSE_DAEMON, m_dir, m_dir + "/daemon.log"});
+        std::vector<std::string>{script, m_dir, m_dir + "/daemon.log"});
     if (!wait_until(
             [] {
-                return run_quietly({"pactl", "set-default-sink", "mavu_speakers"}) == 0;
+                return run_quietly({"pactl", "set-default-sink", "mavu_speakers"}) == 0 &&
+                       default_sink_seen_afresh() == "mavu_speakers";
             },
             std::chrono::seconds(10)))
-        throw std::runtime_error("the PulseAudio daemon did not come up; see " + m_dir +
-                                 "/daemon.log");
+        throw std::runtime_error("the sound server did not come up; see " + m_dir + "/daemon.log");
 }
 
 void PulseDaemon::stop() {
@@ -257,6 +283,30 @@ std::vector<std::uint32_t> sink_input_volume(std::uint32_t index) {
         return pa_context_get_sink_input_info(c, index, on_sink_input, &channels);
     });
     return channels;
+}
+
+namespace {
+
+void on_sink_index(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+    if (!eol && info) *static_cast<std::uint32_t*>(userdata) = info->index;
+}
+
+void on_input_sink(pa_context*, const pa_sink_input_info* info, int eol, void* userdata) {
+    if (!eol && info) *static_cast<std::uint32_t*>(userdata) = info->sink;
+}
+
+}  // namespace
+
+bool plays_on_default_sink(std::uint32_t index) {
+    std::uint32_t sink = PA_INVALID_INDEX;
+    std::uint32_t input_sink = PA_INVALID_INDEX;
+    connection().run([&](pa_context* c) {
+        return pa_context_get_sink_info_by_name(c, "@DEFAULT_SINK@", on_sink_index, &sink);
+    });
+    connection().run([&](pa_context* c) {
+        return pa_context_get_sink_input_info(c, index, on_input_sink, &input_sink);
+    });
+    return sink != PA_INVALID_INDEX && input_sink == sink;
 }
 
 std::vector<std::uint32_t> default_sink_volume() {

@@ -63,9 +63,11 @@ int run_program(const std::vector<std::string>& argv);
 std::vector<std::string> tone_player_argv(double seconds, int channels = 1, bool reconnect = false);
 
 /// A private daemon of the test's own (scripts/pulse_daemon.sh, the one with_pulseaudio.sh
-/// runs) that can be stopped and started again on the same socket, as a user's sound server is
-/// restarted. Construction points this process's PULSE_SERVER (and XDG_RUNTIME_DIR) at it, for
-/// the connections made after it and the programs started after it.
+/// runs, or the script named by MAVU_SOUND_DAEMON with the same contract, such as
+/// scripts/pipewire_daemon.sh) that can be stopped and started again on the same socket and
+/// state, as a user's sound server is restarted. Construction points this process's
+/// PULSE_SERVER (and XDG_RUNTIME_DIR) at it, for the connections made after it and the
+/// programs started after it.
 class PulseDaemon {
   public:
     PulseDaemon();
@@ -136,6 +138,9 @@ int sink_input_count();
 void set_default_sink(const std::string& name);
 /// Ends the server's connections of the clients of this process with the given name.
 void kill_own_clients(const std::string& client_name);
+/// Whether the sink input plays to the default sink now. On PipeWire a new stream is listed a
+/// moment before the session manager links it to a sink.
+bool plays_on_default_sink(std::uint32_t index);
 /// The indexes of the sink inputs that the process plays.
 std::vector<std::uint32_t> sink_inputs_of(pid_t pid);
 /// Sets the default sink's channels to the given raw volumes.
