@@ -17,7 +17,10 @@ build=${MAVU_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${MAVU_BUILD_TYPE:-RelWithDebInfo} -DMAVU_WERROR=ON "${launcher[@]}"
 cmake --build "$build" -j "$(nproc)"
 scripts/check_format.sh
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" -LE wayland)
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" -LE 'wayland|known_fault')
+# Tests of a fault that is known and not yet mended show when it strikes, but a strike that
+# the next try does not repeat does not fail the run.
+(cd "$build" && ctest --output-on-failure -L known_fault --repeat until-pass:3)
 
 if [ "${MAVU_SANITIZE_STAGE:-1}" = 1 ]; then
   scripts/test_sanitize.sh

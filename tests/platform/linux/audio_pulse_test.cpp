@@ -182,7 +182,9 @@ TEST_F(PulseTest, TheMasterLevelSetInDecibelsReadsBack) {
     // The ends and the middle of the volume module's scale, and below it.
     for (const double db : {0.0, -0.1553, -3.0116, -8.4258, -21.8967, -28.1261, -40.0}) {
         endpoint.set_level_db(db);
-        EXPECT_NEAR(endpoint.level_db(), db, 0.005) << db;
+        // On PipeWire the level shows a moment after the set is acknowledged (see above).
+        EXPECT_TRUE(wait_until([&] { return std::abs(endpoint.level_db() - db) < 0.005; }))
+            << db << ": read " << endpoint.level_db();
         const auto channels = test::default_sink_volume();
         ASSERT_EQ(channels.size(), 2u);
         EXPECT_EQ(channels[0], pa_sw_volume_from_dB(db)) << db;

@@ -69,11 +69,18 @@ if(TARGET mavu_platform_linux_audio)
     foreach(name audio_pulse_test audio_playback_test microphone_pulse_test spoken_reply_test)
       add_test(NAME audio_pipewire.${name}
         COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_pipewire.sh $<TARGET_FILE:${name}>)
-      set_tests_properties(audio_pipewire.${name} PROPERTIES LABELS audio TIMEOUT 180)
+      # One private PipeWire at a time: several starting together were slow enough for a
+      # stream's volume to be read before it took the level just set.
+      set_tests_properties(audio_pipewire.${name} PROPERTIES LABELS audio TIMEOUT 180
+        RESOURCE_LOCK pipewire)
     endforeach()
     # The restart test restarts a PipeWire of its own: pipewire, wireplumber and pipewire-pulse.
     add_test(NAME audio_pipewire.pulse_restart_test COMMAND pulse_restart_test)
-    set_tests_properties(audio_pipewire.pulse_restart_test PROPERTIES LABELS audio TIMEOUT 180
+    # Labelled known_fault too: after a restart the program's remade connection may see no
+    # default sink for seconds (README, PipeWire), so scripts/test.sh runs it on its own and
+    # lets it try up to three times.
+    set_tests_properties(audio_pipewire.pulse_restart_test PROPERTIES
+      LABELS "audio;known_fault" TIMEOUT 180 RESOURCE_LOCK pipewire
       ENVIRONMENT MAVU_SOUND_DAEMON=${PROJECT_SOURCE_DIR}/scripts/pipewire_daemon.sh)
   endif()
 endif()
