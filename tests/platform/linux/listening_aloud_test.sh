@@ -15,7 +15,11 @@ voice=${MAVU_LISTENING_VOICE:-en-us+klatt}
 source "$(dirname "$0")/listening_room.sh"
 start_room
 
-parec -d mavu_speakers.monitor --format=s16le --rate=16000 --channels=1 --raw >voice.raw &
+# A short latency makes parec hand over what the speakers got every few tens of milliseconds;
+# without it PipeWire's pipewire-pulse delivers the monitor in blocks of about two seconds, and
+# a reply heard just before the next prompt is not in the file yet when it is looked at.
+parec -d mavu_speakers.monitor --format=s16le --rate=16000 --channels=1 --raw \
+  --latency-msec=50 >voice.raw &
 pids+=($!)
 start_listening_assistant "$mavu" 500
 # The loudest sample the speakers got from the given byte on.
@@ -50,8 +54,9 @@ for n in "${!spoken[@]}"; do
     { echo "no next prompt after \"${spoken[$n]}\""; fail=1; }
   [ "$(recognised)" -gt "$lines" ] || { echo "nothing was recognised for \"${spoken[$n]}\""; fail=1; }
   grep -Fq "${replies[$n]}" out.txt || { echo "no reply \"${replies[$n]}\""; fail=1; }
-  peak=$(peak_from "$from")
-  [ "$peak" -gt 1000 ] || { echo "no reply reached the speakers after \"${spoken[$n]}\" (peak $peak)"; fail=1; }
+  # The monitor's last samples may still be on their way to the file.
+  reply_heard() { peak=$(peak_from "$from"); [ "$peak" -gt 1000 ]; }
+  wait_for 3 reply_heard || { echo "no reply reached the speakers after \"${spoken[$n]}\" (peak $peak)"; fail=1; }
 done
 kill "$mavu_pid" 2>/dev/null
 
