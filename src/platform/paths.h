@@ -39,6 +39,21 @@ std::string executable_folder();
 /// `cmake --install` puts the pictures and sounds; empty when the executable's folder is unknown.
 std::string installed_data_folder();
 
+/// The user's own folder for the working folder of a program installed where a normal user
+/// cannot write: the local data folder, %LOCALAPPDATA%\Mavu (cache_folder) on Windows, where
+/// the shortcuts the program writes start it; empty on Linux, where it is always started in a
+/// folder of the user's.
+std::string user_working_folder(const EnvLookup& env);
+
+/// Leaves the installation's folder: when the working folder is the folder of the executable or
+/// the one above it (Program Files\Mavu, where the installer's Start-menu entry starts the
+/// program) and share/mavu is installed there, the working folder becomes user_working_folder,
+/// created when missing, so that the log file lands where the user can write while the
+/// pictures are still found in share/mavu. Returns the folder moved to; empty when the program
+/// stays where it was started (always on Linux). Throws std::filesystem::filesystem_error when
+/// the folder cannot be made or entered.
+std::string leave_installation_folder(const EnvLookup& env);
+
 /// Whether the path names the same place whatever the working folder: "/..." on Linux; a drive
 /// and a separator ("C:\...", "C:/...") or a UNC path ("\\server\share\...") on Windows, where
 /// "C:x" and "\x" still depend on a working folder and are not absolute.

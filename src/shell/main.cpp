@@ -271,6 +271,13 @@ int main(int argc, char** argv) {
 
     const Mode& mode = *std::find_if(std::begin(k_modes), std::end(k_modes),
                                      [&](const Mode& m) { return m.chosen(options); });
+    // Before anything opens the log file or reads a relative path.
+    try {
+        mavu::platform::leave_installation_folder(mavu::platform::process_environment);
+    } catch (const std::exception& e) {
+        std::cerr << "Cannot leave the installation folder for the user's own folder: " << e.what()
+                  << "\n";
+    }
     mavu::Settings settings;
     if (mode.reads_settings) {
         auto read = read_settings(options);

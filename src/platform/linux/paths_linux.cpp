@@ -48,6 +48,14 @@ std::string installed_data_folder() {
     return (std::filesystem::path(folder).parent_path() / "share" / "mavu").string();
 }
 
+std::string user_working_folder(const EnvLookup&) {
+    return {};
+}
+
+std::string leave_installation_folder(const EnvLookup&) {
+    return {};
+}
+
 bool is_absolute_path(std::string_view path) {
     return !path.empty() && path.front() == '/';
 }

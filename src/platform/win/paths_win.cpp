@@ -3,6 +3,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -109,6 +110,30 @@ std::string installed_data_folder() {
     const std::string folder = executable_folder();
     if (folder.empty()) return {};
     return join_path(join_path(parent_of(folder), "share"), "mavu");
+}
+
+std::string user_working_folder(const EnvLookup& env) {
+    return cache_folder(env);
+}
+
+std::string leave_installation_folder(const EnvLookup& env) {
+    namespace fs = std::filesystem;
+    const std::string exe_folder = executable_folder();
+    if (exe_folder.empty()) return {};
+    std::error_code ec;
+    if (!fs::is_directory(win::utf16_of(installed_data_folder()), ec)) return {};
+    const std::wstring current = fs::current_path().wstring();
+    const std::wstring exe = win::utf16_of(exe_folder);
+    const std::wstring root = win::utf16_of(parent_of(exe_folder));
+    auto same = [&](const std::wstring& folder) {
+        return fs::equivalent(current, folder, ec) && !ec;
+    };
+    if (!same(exe) && !same(root)) return {};
+    const std::string folder = user_working_folder(env);
+    if (folder.empty()) return {};
+    fs::create_directories(win::utf16_of(folder));
+    fs::current_path(win::utf16_of(folder));
+    return folder;
 }
 
 bool is_absolute_path(std::string_view path) {

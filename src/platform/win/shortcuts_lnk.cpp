@@ -6,7 +6,9 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "platform/win/com_scope.h"
 #include "platform/win/utf16.h"
@@ -55,7 +57,16 @@ std::string running_executable() {
 void LnkShortcutWriter::write(const std::string& link, const std::string& target) {
     const ComScope com(Apartment::Single);
     std::wstring program = full_path(target);
-    if (has_file_name(program, k_own_program)) program = full_path(m_executable);
+    std::wstring working_folder = folder_of(program);
+    if (has_file_name(program, k_own_program)) {
+        program = full_path(m_executable);
+        if (!m_working_folder.empty()) {
+            working_folder = full_path(m_working_folder);
+            std::error_code ec;
+            std::filesystem::create_directories(working_folder, ec);
+            if (ec) throw OsError("CreateDirectoryW(" + m_working_folder + "): " + ec.message());
+        }
+    }
     const std::wstring link_path = full_path(link);
 
     ComPtr<IShellLinkW> shell_link;
@@ -63,7 +74,7 @@ void LnkShortcutWriter::write(const std::string& link, const std::string& target
         CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&shell_link)),
         "CoCreateInstance(ShellLink)");
     check(shell_link->SetPath(program.c_str()), "IShellLinkW::SetPath(" + utf8_of(program) + ")");
-    check(shell_link->SetWorkingDirectory(folder_of(program).c_str()),
+    check(shell_link->SetWorkingDirectory(working_folder.c_str()),
           "IShellLinkW::SetWorkingDirectory");
     check(shell_link->SetShowCmd(SW_SHOWNORMAL), "IShellLinkW::SetShowCmd");
     ComPtr<IPersistFile> file;

@@ -97,14 +97,21 @@ TEST(ShortcutsLnk, TheAssistantsOwnProgramNameIsTheRunningProgramAndALinkIsRepla
     const std::wstring link = folder / L"Mavu - Dozev Zavar Zavodedir.lnk";
     const std::wstring other = folder / L"other.exe";
     test::write_file(other, "MZ");
-    LnkShortcutWriter(utf8_of(other)).write(utf8_of(link), "C:\\somewhere\\x.exe");
+    const std::wstring users = folder / L"user's own\\Mavu";
+    LnkShortcutWriter(utf8_of(other), utf8_of(users)).write(utf8_of(link), "C:\\somewhere\\x.exe");
     EXPECT_EQ(read_link(link).path, L"C:\\somewhere\\x.exe");
-    // Written again at the next start: the new target wins.
+    EXPECT_EQ(read_link(link).folder, L"C:\\somewhere");
+    // Written again at the next start: the new target wins, started in the user's own folder,
+    // which is made for it.
     const std::wstring own = folder / L"Mavu - Dozev Zavar Zavodedir.exe";
-    LnkShortcutWriter(utf8_of(other)).write(utf8_of(link), utf8_of(own));
+    LnkShortcutWriter(utf8_of(other), utf8_of(users)).write(utf8_of(link), utf8_of(own));
     const auto got = read_link(link);
     EXPECT_EQ(got.path, other);
-    EXPECT_EQ(got.folder, folder.path());
+    EXPECT_EQ(got.folder, users);
+    EXPECT_NE(GetFileAttributesW(users.c_str()), INVALID_FILE_ATTRIBUTES);
+    // With no folder of the user's, the program's own.
+    LnkShortcutWriter(utf8_of(other), "").write(utf8_of(link), utf8_of(own));
+    EXPECT_EQ(read_link(link).folder, folder.path());
     // Without a name given, the running program.
     LnkShortcutWriter().write(utf8_of(link), utf8_of(own));
     EXPECT_EQ(read_link(link).path, test::own_program());
