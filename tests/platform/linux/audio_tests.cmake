@@ -76,9 +76,10 @@ if(TARGET mavu_platform_linux_audio)
     endforeach()
     # The restart test restarts a PipeWire of its own: pipewire, wireplumber and pipewire-pulse.
     add_test(NAME audio_pipewire.pulse_restart_test COMMAND pulse_restart_test)
-    # Labelled known_fault too: after a restart the program's remade connection may see no
-    # default sink for seconds (README, PipeWire), so scripts/test.sh runs it on its own and
-    # lets it try up to three times.
+    # Labelled known_fault too: a client that connects to a freshly restarted PipeWire (the
+    # program's remade connection, or the test's own player) may see no default sink for
+    # seconds (README, PipeWire), so scripts/test.sh runs it on its own and lets it try up to
+    # three times.
     set_tests_properties(audio_pipewire.pulse_restart_test PROPERTIES
       LABELS "audio;known_fault" TIMEOUT 180 RESOURCE_LOCK pipewire
       ENVIRONMENT MAVU_SOUND_DAEMON=${PROJECT_SOURCE_DIR}/scripts/pipewire_daemon.sh)
